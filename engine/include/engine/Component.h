@@ -1,0 +1,79 @@
+#pragma once
+// A behaviour attached to a GameObject. The world calls, in this order over a
+// component's life: Awake (inside the call that creates it, or when its
+// object first becomes active), Start (at the start of the first frame it is
+// active in), Update and LateUpdate (every frame while active and enabled),
+// OnTriggerEnter, OnApplicationPause/OnApplicationQuit, and OnDestroy.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <map>
+
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+class Collider;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on) { enabled_ = on; }
+    // Enabled, and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // ---- lifecycle, overridden by behaviours
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnDestroy() {}
+
+    // ---- timed routines
+    // Runs the routine now up to its first wait; `name` lets stopRoutine find it.
+    void startRoutine(Routine routine, std::string name = {});
+    void stopRoutine(std::string_view name);
+    void stopAllRoutines();
+
+    // ---- operations by name (delayed calls, animation events, messages)
+    void registerOperation(std::string name, std::function<void()> op);
+    // Calls the named operation if this component answers to it; true if it did.
+    bool callOperation(std::string_view name);
+    bool answers(std::string_view name) const;
+    // Calls the named operation after `delay` seconds of game time, unless the
+    // component is gone by then.
+    void invoke(std::string name, float delay);
+    void cancelInvoke(std::string_view name = {});
+    bool isInvoking(std::string_view name) const;
+
+    bool awoken() const { return awoken_; }
+    bool started() const { return started_; }
+
+private:
+    friend class GameObject;
+    friend class World;
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool destroyed_ = false;
+    std::map<std::string, std::function<void()>, std::less<>> operations_;
+};
+
+}  // namespace engine

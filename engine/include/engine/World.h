@@ -1,0 +1,239 @@
+#pragma once
+// The world: owns every object, steps frames, runs routines and delayed
+// calls, switches scenes, and holds the engine services of one run (time,
+// random source, input, preferences, resources, log, audio).
+//
+// One frame, in this order (step()):
+//   1. Start for components that have not started and are active;
+//   2. systems of the phase BeforeUpdate (UI events, physics triggers);
+//   3. Update;
+//   4. timed routines resume;
+//   5. delayed calls and delayed destructions that are due;
+//   6. systems of the phase AfterUpdate (navigation, animation);
+//   7. LateUpdate;
+//   8. systems of the phase EndOfFrame (world-space UI facing the camera);
+//   9. deferred destruction;
+//  10. background loads advance, and a pending scene switch happens.
+// Input edges are cleared after the frame. Nothing is destroyed while the
+// hierarchy is walked: destruction is queued and runs in step 9.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+enum class Phase { BeforeUpdate, AfterUpdate, EndOfFrame };
+
+// A scene loading in the background. Progress rises over a few frames and
+// holds at 0.9 while activation is not allowed; once allowed, the scene
+// replaces the current one at the end of that frame and isDone turns true.
+struct AsyncLoad {
+    std::string scene;
+    float progress = 0.0f;
+    bool allowSceneActivation = true;
+    bool isDone = false;
+};
+
+// A service is any engine subsystem that lives as long as the world (physics,
+// navigation, UI events...). It is made on first use with World& and may hook
+// into the frame phases through addSystem.
+class Service {
+public:
+    virtual ~Service() = default;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- objects
+    GameObject& create(std::string name, Transform* parent = nullptr);
+    GameObject& instantiate(const Prefab& prefab, Transform* parent = nullptr);
+    GameObject& instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation,
+                            Transform* parent = nullptr);
+    // Destroys at the end of this frame, or `delay` seconds of game time later.
+    void destroy(GameObject& object, float delay = 0.0f);
+    void destroy(Component& component);
+    // Marks a root object (or the root of this object) to survive scene loads.
+    void dontDestroyOnLoad(GameObject& object);
+
+    // An active object by name, or by a path of names from a root ("Canvas/Game森林/Fixed Joystick").
+    GameObject* find(std::string_view nameOrPath) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    const std::vector<GameObject*>& objects() const { return order_; }
+    std::vector<GameObject*> roots() const;
+    template <class T>
+    T* findComponent(bool includeInactive = false) const {
+        for (GameObject* o : order_)
+            if (!o->destroyed() && (includeInactive || o->activeInHierarchy()))
+                if (T* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+
+    // ---- the frame loop
+    void step(float dt);
+    const Time& time() const { return time_; }
+    float deltaTime() const { return time_.deltaTime; }
+    InputState& input() { return input_; }
+    const InputState& input() const { return input_; }
+
+    // Hooks a function into a frame phase; lower order runs first.
+    std::uint32_t addSystem(Phase phase, int order, std::function<void(float dt)> fn);
+    void removeSystem(std::uint32_t id);
+
+    template <class S>
+    S& service() {
+        auto it = services_.find(std::type_index(typeid(S)));
+        if (it != services_.end()) return static_cast<S&>(*it->second);
+        auto owned = std::make_unique<S>(*this);
+        S& ref = *owned;
+        services_.emplace(std::type_index(typeid(S)), std::move(owned));
+        serviceOrder_.push_back(std::type_index(typeid(S)));
+        return ref;
+    }
+    template <class S>
+    S* findService() const {
+        auto it = services_.find(std::type_index(typeid(S)));
+        return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+    }
+
+    // ---- scenes
+    void registerScene(std::string name, std::function<void(World&)> builder);
+    bool hasScene(std::string_view name) const;
+    // Replaces the current scene at the end of this frame.
+    void loadScene(std::string_view name);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
+    const std::string& activeScene() const { return activeScene_; }
+    // Builds a scene at once (the first scene of a run, and tests).
+    void loadSceneNow(std::string_view name);
+    // Frames a background load takes to reach 0.9.
+    void setAsyncLoadFrames(int frames) { asyncLoadFrames_ = frames < 1 ? 1 : frames; }
+
+    // ---- application events
+    void pause(bool paused);
+    // Sends OnApplicationQuit to every component, then destroys every object.
+    void quit();
+    bool quitting() const { return quitting_; }
+
+    // ---- services every run has
+    Random& random() { return random_; }
+    Prefs& prefs() { return prefs_; }
+    Resources& resources() { return resources_; }
+    Log& log() { return log_; }
+    AudioBackend& audio() { return *audio_; }
+    void setAudioBackend(std::unique_ptr<AudioBackend> backend);
+    // What sources played, newest last (the last kAudioRecords plays).
+    const std::deque<PlayRecord>& audioPlays() const { return audioPlays_; }
+    void recordPlay(PlayRecord record);
+    void clearAudioPlays() { audioPlays_.clear(); }
+    static constexpr std::size_t kAudioRecords = 1024;
+
+    // ---- internals used by GameObject and Component
+    void componentAttached(Component& c);
+    void activated(GameObject& object);
+    void deactivated(GameObject& object);
+    void startRoutine(Component& owner, Routine routine, std::string name);
+    void stopRoutines(const Component& owner, std::string_view name, bool all);
+    void invoke(Component& owner, std::string name, float delay);
+    void cancelInvoke(const Component& owner, std::string_view name);
+    bool isInvoking(const Component& owner, std::string_view name) const;
+
+private:
+    struct RoutineEntry {
+        Ref<Component> owner;
+        std::string name;
+        Routine routine;
+        double wakeTime = 0.0;
+        std::uint64_t wakeFrame = 0;
+        bool stopped = false;
+    };
+    struct InvokeEntry {
+        Ref<Component> owner;
+        std::string name;
+        double due;
+        std::uint64_t seq;
+    };
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        double due;
+    };
+    struct SystemEntry {
+        std::uint32_t id;
+        Phase phase;
+        int order;
+        std::function<void(float)> fn;
+    };
+
+    void awake(Component& c);
+    void flushAwakes();
+    void schedule(RoutineEntry& e);
+    void runStarts();
+    void runUpdates(bool late);
+    void runRoutines();
+    void runDelayed();
+    void runSystems(Phase phase, float dt);
+    void flushDestroys();
+    void destroyNow(GameObject& object);
+    void advanceLoads();
+    void switchScene(const std::string& name);
+    void buildScene(const std::string& name);
+    void forEachComponent(const std::function<void(Component&)>& fn, bool activeOnly);
+
+    Time time_;
+    InputState input_;
+    Random random_;
+    Prefs prefs_;
+    Resources resources_;
+    Log log_;
+    std::unique_ptr<AudioBackend> audio_;
+    std::deque<PlayRecord> audioPlays_;
+
+    std::vector<std::unique_ptr<GameObject>> owned_;
+    std::vector<GameObject*> order_;      // creation order
+    std::vector<Component*> components_;  // creation order; nulls compacted after destruction
+    std::vector<Ref<GameObject>> pendingDestroy_;
+    std::vector<Ref<Component>> pendingComponentDestroy_;
+    std::vector<DelayedDestroy> delayedDestroy_;
+    std::vector<Ref<Component>> pendingAwake_;
+    int deferAwake_ = 0;
+
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<InvokeEntry> invokes_;
+    std::uint64_t invokeSeq_ = 0;
+
+    std::vector<SystemEntry> systems_;
+    std::uint32_t nextSystemId_ = 1;
+    std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
+    std::vector<std::type_index> serviceOrder_;
+
+    std::unordered_map<std::string, std::function<void(World&)>> scenes_;
+    std::string activeScene_;
+    std::string pendingScene_;
+    std::vector<std::shared_ptr<AsyncLoad>> loads_;
+    std::vector<int> loadFrames_;
+    int asyncLoadFrames_ = 30;
+    bool quitting_ = false;
+    bool shutDown_ = false;
+};
+
+}  // namespace engine

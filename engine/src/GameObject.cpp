@@ -1,0 +1,52 @@
+#include "engine/GameObject.h"
+
+#include "engine/World.h"
+
+namespace engine {
+
+GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (!t->gameObject().activeSelf_) return false;
+    return true;
+}
+
+void GameObject::setActive(bool active) {
+    if (active == activeSelf_) return;
+    const bool wasVisible = activeInHierarchy();
+    activeSelf_ = active;
+    const bool visible = activeInHierarchy();
+    if (!wasVisible && visible) world_.activated(*this);
+    if (wasVisible && !visible) world_.deactivated(*this);
+}
+
+void GameObject::attach(std::unique_ptr<Component> component) {
+    component->owner_ = this;
+    Component& c = *component;
+    components_.push_back(std::move(component));
+    world_.componentAttached(c);
+}
+
+bool GameObject::sendMessage(std::string_view operation) {
+    bool any = false;
+    // Index loop: an operation may add components to this object.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (!c->destroyed_ && c->answers(operation)) any = c->callOperation(operation) || any;
+    }
+    return any;
+}
+
+void GameObject::hierarchyChanged() {
+    // A change of parent can show or hide the object; the world treats that
+    // like a change of the active flag.
+    if (activeInHierarchy())
+        world_.activated(*this);
+    else
+        world_.deactivated(*this);
+}
+
+}  // namespace engine

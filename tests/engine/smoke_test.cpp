@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "engine/World.h"
+TEST(Smoke, Builds) { engine::World w; w.step(1.0f/60); SUCCEED(); }
