@@ -136,6 +136,9 @@ public:
     bool quitting() const { return quitting_; }
 
     // ---- services every run has
+    // The persistent data directory (saves, preferences, settings); set by the runner.
+    const std::string& dataDirectory() const { return dataDirectory_; }
+    void setDataDirectory(std::string dir) { dataDirectory_ = std::move(dir); }
     Random& random() { return random_; }
     Prefs& prefs() { return prefs_; }
     Resources& resources() { return resources_; }
@@ -200,6 +203,7 @@ private:
     void forEachComponent(const std::function<void(Component&)>& fn, bool activeOnly);
 
     Time time_;
+    std::string dataDirectory_ = ".";
     InputState input_;
     Random random_;
     Prefs prefs_;
