@@ -1,0 +1,189 @@
+// Lifecycle order, handles and destruction, checked with a recording probe.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/World.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::World;
+
+std::vector<std::string>* gTrace = nullptr;
+
+struct Probe : engine::Component {
+    std::string id;
+    explicit Probe(std::string i) : id(std::move(i)) {}
+    void note(const std::string& what) {
+        if (gTrace) gTrace->push_back(what + ":" + id);
+    }
+    void Awake() override { note("Awake"); }
+    void Start() override { note("Start"); }
+    void Update() override { note("Update"); }
+    void LateUpdate() override { note("LateUpdate"); }
+    void OnApplicationPause(bool p) override { note(p ? "Pause1" : "Pause0"); }
+    void OnApplicationQuit() override { note("Quit"); }
+    void OnDestroy() override { note("Destroy"); }
+};
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { gTrace = &trace; }
+    void TearDown() override { gTrace = nullptr; }
+    std::vector<std::string> take() {
+        auto t = trace;
+        trace.clear();
+        return t;
+    }
+    std::vector<std::string> trace;
+    World world;
+    const float dt = 1.0f / 60.0f;
+};
+
+TEST_F(Lifecycle, AwakeAtOnceStartNextFrameThenUpdates) {
+    world.create("A").addComponent<Probe>("A");
+    EXPECT_EQ(take(), (std::vector<std::string>{"Awake:A"}));
+    world.step(dt);
+    EXPECT_EQ(take(), (std::vector<std::string>{"Start:A", "Update:A", "LateUpdate:A"}));
+    world.step(dt);
+    EXPECT_EQ(take(), (std::vector<std::string>{"Update:A", "LateUpdate:A"}));
+}
+
+TEST_F(Lifecycle, InactiveObjectWakesWhenShownAndSkipsUpdates) {
+    GameObject& parent = world.create("P");
+    parent.setActive(false);
+    GameObject& child = world.create("C", &parent.transform());
+    child.addComponent<Probe>("C");
+    world.step(dt);
+    EXPECT_TRUE(take().empty());
+    parent.setActive(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"Awake:C"}));
+    world.step(dt);
+    EXPECT_EQ(take(), (std::vector<std::string>{"Start:C", "Update:C", "LateUpdate:C"}));
+}
+
+TEST_F(Lifecycle, TemplateWakesOnceWhole) {
+    engine::Prefab prefab{"T", [](GameObject& root) {
+                              root.addComponent<Probe>("root");
+                              // A child made after the root's component: Awake of the root
+                              // must still see it.
+                              root.world().create("child", &root.transform()).addComponent<Probe>("child");
+                          }};
+    GameObject& o = world.instantiate(prefab);
+    EXPECT_EQ(take(), (std::vector<std::string>{"Awake:root", "Awake:child"}));
+    EXPECT_EQ(o.name(), "T");
+    EXPECT_NE(o.transform().find("child"), nullptr);
+}
+
+TEST_F(Lifecycle, DestroyIsDeferredAndHandlesGoAbsent) {
+    GameObject& a = world.create("A");
+    a.addComponent<Probe>("A");
+    GameObject& b = world.create("B");
+    Probe& pb = b.addComponent<Probe>("B");
+    engine::Ref<GameObject> ra(a), rb(b);
+    engine::Ref<Probe> rpb(pb);
+    take();
+    world.step(dt);
+    take();
+
+    world.destroy(b);
+    EXPECT_TRUE(rb);  // still there until the end of the frame
+    world.step(dt);
+    EXPECT_FALSE(rb);
+    EXPECT_FALSE(rpb);
+    EXPECT_TRUE(ra);
+    auto t = take();
+    EXPECT_NE(std::find(t.begin(), t.end(), "Destroy:B"), t.end());
+    // A new object may reuse the slot; the old handle still misses.
+    world.create("C");
+    EXPECT_FALSE(rb);
+    EXPECT_EQ(world.find("B"), nullptr);
+}
+
+TEST_F(Lifecycle, DelayedDestroyHappensAtItsTime) {
+    GameObject& a = world.create("A");
+    engine::Ref<GameObject> ra(a);
+    world.destroy(a, 0.5f);
+    for (int i = 0; i < 29; ++i) world.step(dt);
+    EXPECT_TRUE(ra);
+    world.step(dt);  // t = 0.5
+    EXPECT_FALSE(ra);
+}
+
+TEST_F(Lifecycle, PauseAndQuitReachEveryActiveComponent) {
+    world.create("A").addComponent<Probe>("A");
+    world.step(dt);
+    take();
+    world.pause(true);
+    world.pause(false);
+    EXPECT_EQ(take(), (std::vector<std::string>{"Pause1:A", "Pause0:A"}));
+    world.quit();
+    EXPECT_EQ(take(), (std::vector<std::string>{"Quit:A", "Destroy:A"}));
+    EXPECT_TRUE(world.objects().empty());
+}
+
+TEST_F(Lifecycle, ParentDestroyTakesChildrenAndTeardownLeavesNothing) {
+    const std::size_t before = engine::Object::liveCount();
+    {
+        World w;
+        GameObject& p = w.create("P");
+        GameObject& c = w.create("C", &p.transform());
+        c.addComponent<Probe>("C");
+        engine::Ref<GameObject> rc(c);
+        w.destroy(p);
+        w.step(dt);
+        EXPECT_FALSE(rc);
+        w.create("left").addComponent<Probe>("left");
+    }
+    EXPECT_EQ(engine::Object::liveCount(), before);
+}
+
+TEST(Find, ByNameByPathAndByTagOnlyActive) {
+    World w;
+    GameObject& canvas = w.create("Canvas");
+    GameObject& panel = w.create("Game森林", &canvas.transform());
+    GameObject& stick = w.create("Fixed Joystick", &panel.transform());
+    stick.setTag("Ui");
+    EXPECT_EQ(w.find("Canvas/Game森林/Fixed Joystick"), &stick);
+    EXPECT_EQ(w.find("Fixed Joystick"), &stick);
+    EXPECT_EQ(w.findWithTag("Ui"), &stick);
+    EXPECT_EQ(canvas.transform().find("Game森林/Fixed Joystick"), &stick.transform());
+    panel.setActive(false);
+    EXPECT_EQ(w.find("Canvas/Game森林/Fixed Joystick"), nullptr);
+    EXPECT_EQ(w.find("Fixed Joystick"), nullptr);
+    EXPECT_EQ(canvas.transform().child(0), &panel.transform());
+}
+
+TEST(TransformTest, ReparentKeepsWorldPlace) {
+    World w;
+    GameObject& a = w.create("A");
+    a.transform().setPosition({10, 0, 0});
+    a.transform().setEulerAngles({0, 90, 0});
+    GameObject& b = w.create("B");
+    b.transform().setPosition({1, 2, 3});
+    b.transform().setParent(&a.transform(), true);
+    EXPECT_NEAR(glm::distance(b.transform().position(), glm::vec3(1, 2, 3)), 0.0f, 1e-4f);
+    b.transform().setParent(nullptr, true);
+    EXPECT_NEAR(glm::distance(b.transform().position(), glm::vec3(1, 2, 3)), 0.0f, 1e-4f);
+}
+
+TEST(TransformTest, EulerRoundTripAndForward) {
+    World w;
+    GameObject& a = w.create("A");
+    a.transform().setEulerAngles({0, 90, 0});
+    EXPECT_NEAR(a.transform().forward().x, 1.0f, 1e-5f);
+    a.transform().setLocalEulerAngles({10, 20, 30});
+    const glm::vec3 e = a.transform().localEulerAngles();
+    EXPECT_NEAR(e.x, 10, 1e-3);
+    EXPECT_NEAR(e.y, 20, 1e-3);
+    EXPECT_NEAR(e.z, 30, 1e-3);
+    a.transform().setLocalEulerAngles({0, 0, 0});
+    a.transform().rotate({0, 0, -90});
+    EXPECT_NEAR(a.transform().localEulerAngles().z, 270, 1e-3);
+    a.transform().lookAt({0, 0, -5});
+    EXPECT_NEAR(a.transform().forward().z, -1.0f, 1e-5f);
+}
+
+}  // namespace
