@@ -1,0 +1,73 @@
+#pragma once
+// The audio backend that makes sound: SDL_mixer on the default device, opened
+// as 44.1 kHz mono 32-bit float so the game's float clips play without a
+// format conversion of ours (SDL converts to the hardware behind the mixer).
+// One mixer channel per source id; playing a source restarts its channel.
+//
+// Ownership: the backend owns the mixer and one converted copy of every clip
+// it has played (kept while the clip is alive or still sounding). Only one
+// backend may hold the device at a time; SDL_mixer is process-wide.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Audio.h"
+
+struct Mix_Chunk;
+
+namespace engine {
+class Log;
+}
+
+namespace render {
+
+class SdlAudioBackend final : public engine::AudioBackend {
+public:
+    // Opens the audio device; nullptr, with SDL's reason in `error`, if it cannot.
+    static std::unique_ptr<SdlAudioBackend> tryOpen(std::string* error = nullptr);
+    ~SdlAudioBackend() override;
+    SdlAudioBackend(const SdlAudioBackend&) = delete;
+    SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
+
+    void play(std::uint32_t sourceId, const std::shared_ptr<const engine::AudioClip>& clip, float volume,
+              bool loop) override;
+    void stop(std::uint32_t sourceId) override;
+    void setVolume(std::uint32_t sourceId, float volume) override;
+    bool isPlaying(std::uint32_t sourceId) const override;
+
+    // Sample rate the device was opened with (Hz).
+    int sampleRate() const { return rate_; }
+    // Mixer channels allocated so far (one per source that has played and not stopped, at most).
+    int channelCount() const { return int(channelVolume_.size()); }
+    // Clips converted and held for the mixer.
+    std::size_t cachedClips() const { return chunks_.size(); }
+
+    static constexpr int kSampleRate = 44100;
+
+private:
+    struct Chunk {
+        std::shared_ptr<const engine::AudioClip> clip;  // keeps the key alive
+        std::vector<float> samples;                     // what the mixer reads
+        Mix_Chunk* chunk = nullptr;
+    };
+
+    SdlAudioBackend() = default;
+    Mix_Chunk* chunkFor(const std::shared_ptr<const engine::AudioClip>& clip);
+    int channelFor(std::uint32_t sourceId);
+    void releaseUnusedChunks();
+
+    int rate_ = kSampleRate;
+    std::unordered_map<const engine::AudioClip*, std::unique_ptr<Chunk>> chunks_;
+    std::unordered_map<std::uint32_t, int> channels_;  // source id -> mixer channel
+    std::vector<int> freeChannels_;
+    std::vector<float> channelVolume_;
+};
+
+// The backend a windowed run uses: the SDL device, or the silent null backend
+// (with one log line saying why) when no device can be opened.
+std::unique_ptr<engine::AudioBackend> openAudioBackend(engine::Log& log);
+
+}  // namespace render

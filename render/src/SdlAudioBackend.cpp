@@ -1,0 +1,183 @@
+#include "render/SdlAudioBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+
+namespace render {
+
+namespace {
+
+// SDL_mixer is one mixer per process; a second backend would share its channels.
+bool gDeviceHeld = false;
+
+constexpr std::size_t kChunkSweepThreshold = 32;
+
+int mixVolume(float volume) {
+    if (!(volume > 0.0f)) return 0;  // also NaN
+    return std::clamp(int(std::lround(volume * float(MIX_MAX_VOLUME))), 0, MIX_MAX_VOLUME);
+}
+
+// The clip as the device plays it: resampled to `rate` (linear), NaN as silence, within [-1, 1].
+std::vector<float> deviceSamples(const engine::AudioClip& clip, int rate) {
+    std::vector<float> out;
+    const std::vector<float>& in = clip.samples;
+    if (clip.sampleRate == rate || clip.sampleRate <= 0) {
+        out = in;
+    } else {
+        const double step = double(clip.sampleRate) / double(rate);
+        const std::size_t n = std::size_t(double(in.size()) / step);
+        out.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double pos = double(i) * step;
+            const std::size_t a = std::size_t(pos);
+            const std::size_t b = std::min(a + 1, in.size() - 1);
+            const float t = float(pos - double(a));
+            out[i] = in[a] + (in[b] - in[a]) * t;
+        }
+    }
+    for (float& s : out) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+    return out;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::tryOpen(std::string* error) {
+    auto fail = [&](std::string why) -> std::unique_ptr<SdlAudioBackend> {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    if (gDeviceHeld) return fail("the audio device is already held by another backend");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
+    // No format changes allowed: the mixer then works in mono float and SDL
+    // converts to whatever the hardware wants.
+    if (Mix_OpenAudioDevice(kSampleRate, AUDIO_F32SYS, 1, 1024, nullptr, 0) != 0) {
+        std::string why = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return fail(why);
+    }
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_F32SYS || channels != 1) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return fail("the mixer did not accept mono float samples");
+    }
+    Mix_AllocateChannels(0);
+    gDeviceHeld = true;
+    std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
+    backend->rate_ = rate;
+    return backend;
+}
+
+SdlAudioBackend::~SdlAudioBackend() {
+    Mix_HaltChannel(-1);
+    for (auto& [key, c] : chunks_) Mix_FreeChunk(c->chunk);
+    chunks_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    gDeviceHeld = false;
+}
+
+Mix_Chunk* SdlAudioBackend::chunkFor(const std::shared_ptr<const engine::AudioClip>& clip) {
+    if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second->chunk;
+    if (chunks_.size() >= kChunkSweepThreshold) releaseUnusedChunks();
+    auto c = std::make_unique<Chunk>();
+    c->clip = clip;
+    c->samples = deviceSamples(*clip, rate_);
+    if (c->samples.empty()) return nullptr;
+    c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->samples.data()),
+                                 Uint32(c->samples.size() * sizeof(float)));
+    if (!c->chunk) return nullptr;
+    Mix_Chunk* chunk = c->chunk;
+    chunks_.emplace(clip.get(), std::move(c));
+    return chunk;
+}
+
+void SdlAudioBackend::releaseUnusedChunks() {
+    // A clip only this cache still holds can never be asked for again; free it
+    // unless a channel is still sounding it.
+    for (auto it = chunks_.begin(); it != chunks_.end();) {
+        bool sounding = false;
+        for (const auto& [id, ch] : channels_)
+            if (Mix_Playing(ch) && Mix_GetChunk(ch) == it->second->chunk) sounding = true;
+        if (it->second->clip.use_count() == 1 && !sounding) {
+            Mix_FreeChunk(it->second->chunk);
+            it = chunks_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+int SdlAudioBackend::channelFor(std::uint32_t sourceId) {
+    if (auto it = channels_.find(sourceId); it != channels_.end()) return it->second;
+    int ch;
+    if (!freeChannels_.empty()) {
+        ch = freeChannels_.back();
+        freeChannels_.pop_back();
+    } else {
+        ch = int(channelVolume_.size());
+        channelVolume_.push_back(1.0f);
+        Mix_AllocateChannels(ch + 1);
+    }
+    channels_.emplace(sourceId, ch);
+    return ch;
+}
+
+void SdlAudioBackend::play(std::uint32_t sourceId, const std::shared_ptr<const engine::AudioClip>& clip, float volume,
+                           bool loop) {
+    if (!clip) {
+        stop(sourceId);
+        return;
+    }
+    Mix_Chunk* chunk = chunkFor(clip);
+    if (!chunk) {
+        stop(sourceId);  // a clip without samples is silence
+        return;
+    }
+    const int ch = channelFor(sourceId);
+    channelVolume_[std::size_t(ch)] = volume;
+    Mix_Volume(ch, mixVolume(volume));
+    // On a given channel the mixer halts what was playing and starts over.
+    Mix_PlayChannel(ch, chunk, loop ? -1 : 0);
+}
+
+void SdlAudioBackend::stop(std::uint32_t sourceId) {
+    auto it = channels_.find(sourceId);
+    if (it == channels_.end()) return;
+    Mix_HaltChannel(it->second);
+    freeChannels_.push_back(it->second);
+    channels_.erase(it);
+}
+
+void SdlAudioBackend::setVolume(std::uint32_t sourceId, float volume) {
+    // A source that has not played yet has no channel; its volume travels with its first play.
+    auto it = channels_.find(sourceId);
+    if (it == channels_.end()) return;
+    channelVolume_[std::size_t(it->second)] = volume;
+    Mix_Volume(it->second, mixVolume(volume));
+}
+
+bool SdlAudioBackend::isPlaying(std::uint32_t sourceId) const {
+    auto it = channels_.find(sourceId);
+    return it != channels_.end() && Mix_Playing(it->second) != 0;
+}
+
+std::unique_ptr<engine::AudioBackend> openAudioBackend(engine::Log& log) {
+    std::string why;
+    if (auto backend = SdlAudioBackend::tryOpen(&why)) {
+        log.info("Audio: device open, " + std::to_string(backend->sampleRate()) + " Hz mono");
+        return backend;
+    }
+    log.warning("Audio: no sound device could be opened (" + engine::Log::sanitize(why, 160) +
+                "); the game runs silent");
+    return std::make_unique<engine::NullAudioBackend>();
+}
+
+}  // namespace render
