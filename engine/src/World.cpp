@@ -436,6 +436,9 @@ void World::switchScene(const std::string& name) {
     // Destruction requested from OnDestroy of the old scene.
     flushDestroys();
     buildScene(name);
+    // Copies that removed themselves while waking (duplicate singletons) go
+    // now, before any of them could start.
+    flushDestroys();
 }
 
 void World::buildScene(const std::string& name) {
