@@ -32,10 +32,12 @@ void GameObject::attach(std::unique_ptr<Component> component) {
 
 bool GameObject::sendMessage(std::string_view operation) {
     bool any = false;
+    Ref<GameObject> self(this);
     // Index loop: an operation may add components to this object.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (!c->destroyed_ && c->answers(operation)) any = c->callOperation(operation) || any;
+        if (!self) break;  // the operation tore the scene down at once (quit, immediate scene load)
     }
     return any;
 }
