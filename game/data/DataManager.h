@@ -1,0 +1,125 @@
+#pragma once
+// DataManager: the single owner of the game's records for the whole run
+// (the catalogue, the hero and the six slot lists), their new-game state,
+// and the seven save files.
+//
+// Ownership and lifetime: the first scene that holds a DataManager creates
+// it; in Awake it becomes Instance, builds the new-game state, reads the save
+// files and marks its object to survive scene loads. It is destroyed when the
+// run ends (quit, or the world torn down), and Instance then reads as none.
+// A DataManager created while a live one exists removes its own object and
+// does nothing else, not even on its destruction. Other systems reach the
+// records through Instance and change them in place; no list ever changes
+// length after InitData.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/Catalogue.h"
+#include "data/FileSystem.h"
+#include "data/Records.h"
+#include "data/SaveStore.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Resources.h"
+#include "engine/Sprite.h"
+
+namespace game {
+
+using SlotList = std::vector<std::shared_ptr<DataSlot>>;
+using PlayerList = std::vector<std::shared_ptr<DataPlayer>>;
+using PrefabList = std::vector<std::shared_ptr<engine::Prefab>>;
+
+// List lengths after the new-game set-up.
+inline constexpr std::size_t kShopSlots = 30;
+inline constexpr std::size_t kKnapsackSlots = 30;
+inline constexpr std::size_t kEquipSlots = 6;
+inline constexpr std::size_t kActionSlots = 5;
+
+// The seven save files, in the order they are read and written.
+inline constexpr const char* kSaveFileNames[] = {"/Player.txt", "/Shop.txt",     "/Knapsack.txt", "/Equip.txt",
+                                                 "/Action.txt", "/QiangHua.txt", "/DaZao.txt"};
+
+class DataManager : public engine::Component {
+public:
+    // The live data manager, or none.
+    static engine::Ref<DataManager> Instance;
+
+    std::vector<std::shared_ptr<engine::Sprite>> arrayItemSprite;  // item icons, by item name
+    PrefabList arrayItemEquip;                                      // equipment models, by item name
+    PrefabList arrayEnemyStar1;
+    PrefabList arrayEnemyStar2;
+    PrefabList arrayEnemyStar3;
+    PrefabList arrayEnemyStar4;
+    PrefabList arrayEnemyStar5;
+    ItemList listDataBlood;  // the five potions
+    ItemList listDataStar1;  // ten pieces of equipment per star
+    ItemList listDataStar2;
+    ItemList listDataStar3;
+    ItemList listDataStar4;
+    ItemList listDataStar5;
+    PlayerList listDataPlayer;  // exactly one: the hero
+    SlotList listDataShop;      // 30
+    SlotList listDataKnapsack;  // 30
+    SlotList listDataEquip;     // 6: sword, gloves, shield, armour, helmet, boots
+    SlotList listDataAction;    // 5
+    SlotList listData强化;      // 1: the enhance workshop's slot
+    SlotList listData打造;      // 1: the forge workshop's slot
+
+    // `fileSystem` serves the save files; nullptr means the real POSIX one.
+    explicit DataManager(std::shared_ptr<FileSystem> fileSystem = nullptr);
+
+    // Start-up: singleton check, new-game state, the seven files, backpack check.
+    void Awake() override;
+    // Saves all seven files when sent to the background (paused true only).
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
+
+    // Builds the new-game state into the lists (called once by Awake).
+    void InitData();
+
+    // Text -> AES -> Base64 with this run's key; nothing without a valid key.
+    std::optional<std::string> 加密(std::string_view text) const;
+    // The reverse of 加密; nothing when the text does not decode.
+    std::optional<std::string> 解密(std::string_view text) const;
+
+    // Writes one list to the data directory + path ("/Player.txt"), crash-safe; true when written.
+    template <class T>
+    bool SaveData(const std::vector<std::shared_ptr<T>>& list, const std::string& path);
+    // Overlays one file (or its .bak) on the list, all or nothing; true when a file was applied.
+    template <class T>
+    bool LoadData(std::vector<std::shared_ptr<T>>& list, const std::string& path);
+
+    // Writes the seven files together: all of them or none; true when written.
+    bool SaveAll();
+    // Reads the seven files in order, each into its list.
+    void LoadAll();
+
+    // Derives the hero's maximum hit points, attack, defence and critical
+    // chance from the worn equipment; "恢复当前血量" also refills hit points.
+    void UpdateAttribute(std::string_view mode);
+
+    // The hero record, or nullptr before InitData.
+    DataPlayer* Hero() const { return listDataPlayer.empty() ? nullptr : listDataPlayer.front().get(); }
+    // True for the manager that became Instance (not a removed duplicate).
+    bool IsLive() const { return live_; }
+    // False when the save key was refused: nothing is read or written this run.
+    bool SavesEnabled() const { return key_.has_value(); }
+    // Swaps the file system the save files go through (tests inject faults).
+    void SetFileSystem(std::shared_ptr<FileSystem> fileSystem);
+
+private:
+    template <class T>
+    std::optional<SaveFile> Encode(const std::vector<std::shared_ptr<T>>& list, const std::string& path);
+    void RepairKnapsack();
+
+    std::shared_ptr<FileSystem> fs_;
+    std::optional<std::string> key_;
+    bool live_ = false;
+};
+
+}  // namespace game
