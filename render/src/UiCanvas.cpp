@@ -1,0 +1,7 @@
+#include "UiCanvas.h"
+
+namespace render {
+
+void buildCanvases(engine::World&, UiContext&, UiBatch&, UiBatch&) {}
+
+}  // namespace render
