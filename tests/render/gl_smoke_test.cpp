@@ -1,0 +1,181 @@
+// Opens a real window with Mesa's software renderer (CI wraps the tests in
+// xvfb-run), draws meshes and text, and reads the pixels back. Skipped when
+// no display can be opened.
+#ifdef FOREST_HAS_WINDOW
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "render/Frontend.h"
+
+namespace {
+
+namespace meshes = engine::meshes;
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    // x from the left, y from the bottom.
+    glm::ivec3 at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+class GlSmoke : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return;
+        render::FrontendSettings s;
+        s.title = "森林 test";
+        s.width = 320;
+        s.height = 240;
+        s.resizable = false;
+        s.vsync = false;
+        frontend = new render::Frontend(s);
+    }
+    static void TearDownTestSuite() {
+        delete frontend;
+        frontend = nullptr;
+    }
+    void SetUp() override {
+        if (!frontend || !frontend->ok())
+            GTEST_SKIP() << "no display or no GL 3.3 context: " << (frontend ? frontend->error() : "DISPLAY unset");
+    }
+
+    // A camera 10 units above the origin looking straight down, sky blue.
+    engine::Camera& topCamera() {
+        engine::GameObject& cam = world.create("Main Camera");
+        cam.transform().setPosition({0, 10, 0});
+        cam.transform().setEulerAngles({90, 0, 0});
+        engine::Camera& c = cam.addComponent<engine::Camera>();
+        c.clearColor = {0.2f, 0.4f, 0.8f, 1.0f};
+        world.service<engine::RenderSettings>().fog = false;
+        return c;
+    }
+    engine::GameObject& add(const char* name, engine::Mesh mesh, glm::vec3 at) {
+        engine::GameObject& o = world.create(name);
+        o.transform().setPosition(at);
+        o.addComponent<engine::MeshRenderer>(std::make_shared<engine::Mesh>(std::move(mesh)));
+        return o;
+    }
+    Image draw() {
+        Image img;
+        const glm::ivec2 size = frontend->drawableSize();
+        img.w = size.x;
+        img.h = size.y;
+        frontend->renderer().render(world, size);
+        img.rgba = frontend->renderer().readPixels(size);
+        return img;
+    }
+
+    static render::Frontend* frontend;
+    engine::World world;
+};
+render::Frontend* GlSmoke::frontend = nullptr;
+
+TEST_F(GlSmoke, DrawsMeshesOverTheSkyAndTextOverThem) {
+    topCamera();
+    add("Ground", meshes::plane({100, 100}, 1, {0.1f, 0.8f, 0.1f, 1}), {0, 0, 0});
+    add("Box", meshes::box({2, 2, 2}, {1, 0.1f, 0.1f, 1}), {0, 0, 0});
+    Image img = draw();
+    ASSERT_EQ(img.rgba.size(), static_cast<std::size_t>(img.w) * img.h * 4);
+    const glm::ivec3 centre = img.at(img.w / 2, img.h / 2), edge = img.at(4, 4);
+    EXPECT_GT(centre.x, 100);  // the red box
+    EXPECT_LT(centre.y, 80);
+    EXPECT_GT(edge.y, 100);  // the green ground around it
+    EXPECT_LT(edge.x, 80);
+    EXPECT_EQ(frontend->renderer().stats().drawCalls, 2);
+
+    ASSERT_TRUE(frontend->renderer().hasFont()) << "install fonts-wqy-microhei or set FOREST_FONT";
+    frontend->renderer().queueText("背包", {10.0f, 10.0f}, 40.0f, {1, 1, 1, 1});
+    img = draw();
+    int white = 0;
+    for (int y = 5; y < 60; ++y)
+        for (int x = 5; x < 100; ++x) {
+            const glm::ivec3 p = img.at(x, y);
+            if (p.x > 200 && p.y > 200 && p.z > 200) ++white;
+        }
+    EXPECT_GT(white, 50);
+    EXPECT_GT(frontend->renderer().stats().uiQuads, 0);
+}
+
+TEST_F(GlSmoke, SingleSidedFacesAreCulledFromBehind) {
+    engine::Camera& cam = topCamera();
+    add("Ground", meshes::plane({100, 100}, 1, {0.1f, 0.8f, 0.1f, 1}), {0, 0, 0});
+    EXPECT_GT(draw().at(160, 120).y, 100);
+    // From below, the plane shows its back: culled, so the sky shows.
+    cam.transform().setPosition({0, -10, 0});
+    cam.transform().setEulerAngles({-90, 0, 0});
+    const glm::ivec3 p = draw().at(160, 120);
+    EXPECT_NEAR(p.x, 51, 2);
+    EXPECT_NEAR(p.z, 204, 2);
+}
+
+TEST_F(GlSmoke, ManyRenderersOfOneMeshAreOneDrawAndUnseenOnesAreCulled) {
+    topCamera();
+    auto mesh = std::make_shared<engine::Mesh>(meshes::capsule(0.3f, 1.8f, 8, 2, {0.9f, 0.6f, 0.2f, 1}));
+    for (int i = 0; i < 50; ++i) {
+        engine::GameObject& o = world.create("Enemy");
+        o.transform().setPosition({static_cast<float>(i % 10) - 4.5f, 0, static_cast<float>(i / 10) - 2.0f});
+        o.addComponent<engine::MeshRenderer>(mesh);
+    }
+    engine::GameObject& far = world.create("Behind");
+    far.transform().setPosition({0, 30, 0});  // above the camera, out of view
+    far.addComponent<engine::MeshRenderer>(mesh);
+    engine::GameObject& hidden = world.create("Hidden");
+    hidden.addComponent<engine::MeshRenderer>(mesh).visible = false;
+    engine::GameObject& inactive = world.create("Inactive");
+    inactive.addComponent<engine::MeshRenderer>(mesh);
+    inactive.setActive(false);
+    draw();
+    const render::RenderStats& st = frontend->renderer().stats();
+    EXPECT_EQ(st.drawCalls, 1);
+    EXPECT_EQ(st.meshInstances, 50);
+    EXPECT_EQ(st.culled, 1);
+    EXPECT_EQ(st.triangles, 50 * static_cast<long>(mesh->triangleCount()));
+}
+
+TEST_F(GlSmoke, ABrokenMeshIsSkippedWithOneLogLine) {
+    topCamera();
+    engine::Mesh bad = meshes::box({1, 1, 1}, {1, 1, 1, 1});
+    bad.name = "broken";
+    bad.indices.push_back(9999);
+    bad.indices.push_back(0);
+    bad.indices.push_back(1);
+    add("A", bad, {0, 0, 0});
+    draw();
+    draw();
+    EXPECT_EQ(world.log().count("mesh 'broken'"), 1u);
+    EXPECT_EQ(frontend->renderer().stats().drawCalls, 0);
+}
+
+TEST_F(GlSmoke, ScreenshotsAreWrittenAsPng) {
+    topCamera();
+    add("Box", meshes::box({2, 2, 2}, {1, 0.1f, 0.1f, 1}), {0, 0, 0});
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "forest_render_shots";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "shot.png").string();
+    ASSERT_TRUE(frontend->saveScreenshot(world, file));
+    std::ifstream in(file, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    // A folder that cannot be written is a logged failure, not a crash.
+    EXPECT_FALSE(frontend->saveScreenshot(world, (dir / "no" / "such" / "dir.png").string()));
+    EXPECT_TRUE(world.log().contains("screenshot:"));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+#endif
