@@ -63,6 +63,8 @@ public:
 
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
+    // Destruction has been asked for (it completes at the end of the frame).
+    bool destroyed() const { return destroyed_; }
 
 private:
     friend class GameObject;
