@@ -60,6 +60,10 @@ bool Renderer::hasFont() const { return impl_->glyphs.ready(); }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 
+void Renderer::finish() const {
+    if (impl_->ready) gl::Finish();
+}
+
 void Renderer::queueText(std::string_view utf8, glm::vec2 at, float pixelSize, glm::vec4 color, TextAlign align) {
     impl_->texts.push_back({decodeUtf8(utf8), at, pixelSize, color, align});
 }

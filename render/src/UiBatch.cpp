@@ -72,6 +72,10 @@ const SpriteAtlas::Entry* SpriteAtlas::find(const std::shared_ptr<const engine::
 
 void UiBatch::quad(const glm::vec3 c[4], glm::vec2 uvTL, glm::vec2 uvBR, glm::vec4 color, float kind) {
     const glm::vec2 uv[4] = {{uvTL.x, uvBR.y}, {uvBR.x, uvBR.y}, {uvBR.x, uvTL.y}, {uvTL.x, uvTL.y}};
+    quadUv(c, uv, color, kind);
+}
+
+void UiBatch::quadUv(const glm::vec3 c[4], const glm::vec2 uv[4], glm::vec4 color, float kind) {
     const std::uint8_t rgba[4] = {toByte(color.x), toByte(color.y), toByte(color.z), toByte(color.w)};
     for (int i = 0; i < 4; ++i)
         vertices_.push_back(Vertex{{c[i].x, c[i].y, c[i].z}, {uv[i].x, uv[i].y}, {rgba[0], rgba[1], rgba[2], rgba[3]}, kind});

@@ -88,6 +88,8 @@ public:
     // A quad by its corners bottom-left, bottom-right, top-right, top-left, with
     // atlas coordinates of the top-left and bottom-right texels.
     void quad(const glm::vec3 corners[4], glm::vec2 uvTopLeft, glm::vec2 uvBottomRight, glm::vec4 color, float kind);
+    // A quad with its own atlas coordinate at each corner (a triangle repeats its last corner).
+    void quadUv(const glm::vec3 corners[4], const glm::vec2 uvs[4], glm::vec4 color, float kind);
     // An axis-aligned rectangle of the frame filled with a plain colour.
     void rect(const Frame2D& f, glm::vec2 min, glm::vec2 max, glm::vec4 color, const SpriteAtlas& atlas);
     // The same with part of a sprite: uv0/uv1 of the part inside the sprite (0..1, v down).

@@ -58,6 +58,8 @@ public:
     // The framebuffer's pixels as RGBA rows from the top, alpha forced opaque.
     std::vector<std::uint8_t> readPixels(glm::ivec2 size) const;
     const RenderStats& stats() const;
+    // Waits until every command so far has been drawn (benchmarks time whole frames).
+    void finish() const;
 
 private:
     struct Impl;

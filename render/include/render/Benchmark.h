@@ -1,0 +1,36 @@
+#pragma once
+// The renderer's benchmark: a fixed battle built from procedural models —
+// forest ground, trees and rocks, the hero, 50 enemies in view with their
+// health bars, floating damage numbers, drops, effects, the click marker and
+// the HUD — rendered for a number of frames while the frame time is measured.
+
+#include <string>
+#include <vector>
+
+#include "render/Renderer.h"
+
+namespace engine {
+class World;
+}
+
+namespace render {
+
+class Frontend;
+
+// Fills an empty world with the fixed battle (the same scene every run).
+void buildBenchmarkBattle(engine::World& world);
+
+struct BenchmarkResult {
+    int frames = 0;
+    int width = 0, height = 0;
+    double medianMs = 0, meanMs = 0, p95Ms = 0, maxMs = 0;  // render and present, to the last pixel
+    RenderStats stats;  // of the last frame
+};
+
+// Steps the world one fixed frame and renders it, `frames` times after a few
+// warm-up frames; each timing waits for the frame to be drawn completely.
+BenchmarkResult runRenderBenchmark(Frontend& frontend, engine::World& world, int frames);
+// One line: frames, size, median / mean / p95 / max milliseconds, draw calls, triangles.
+std::string formatBenchmark(const BenchmarkResult& result);
+
+}  // namespace render
