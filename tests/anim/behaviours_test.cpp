@@ -144,5 +144,43 @@ TEST_F(Behaviours, ChangingTheControllerLeavesTheCurrentState) {
     EXPECT_EQ(take(), (Trace{"Enter:Stand", "Update:Stand"}));
 }
 
+// A behaviour that swaps the controller while being told of an exit.
+struct SwapOnExit : engine::StateMachineBehaviour {
+    std::shared_ptr<const AnimatorController> next;
+    explicit SwapOnExit(std::shared_ptr<const AnimatorController> n) : next(std::move(n)) {}
+    void OnStateExit(Animator& a, const AnimatorStateInfo&) override { a.setController(next); }
+};
+
+TEST_F(Behaviours, ControllerSetByACallbackAppliesOnceTheCallbacksAreDone) {
+    auto last = std::make_shared<AnimatorController>("Last");
+    last->addState("Stand", clip("Stand", 1.0f, true)).addBehaviour<Recorder>(&trace);
+    auto first = std::make_shared<AnimatorController>("First");
+    first->addTrigger("Go");
+    first->addState("Idle", clip("Idle", 1.0f, true))
+        .addBehaviour<SwapOnExit>(last)
+        .addBehaviour<Recorder>(&trace);
+    first->addState("Run", clip("Run", 1.0f, true)).addBehaviour<Recorder>(&trace);
+    first->addTransition("Idle", "Run").ifTrigger("Go");
+
+    // From a transition inside the evaluation: the frame completes, then the
+    // swap leaves the state just entered.
+    Animator& a = animated(first, "A");
+    step();
+    a.setTrigger("Go");
+    step();
+    EXPECT_EQ(take(), (Trace{"Enter:Idle", "Update:Idle", "Exit:Idle", "Enter:Run", "Update:Run", "Exit:Run"}));
+    EXPECT_EQ(a.controller(), last);
+
+    // From setController's own exit callbacks: the one set by the callback wins.
+    Animator& b = animated(first, "B");
+    step();
+    take();
+    b.setController(first);
+    EXPECT_EQ(take(), (Trace{"Exit:Idle"}));
+    EXPECT_EQ(b.controller(), last);
+    step();
+    EXPECT_EQ(take(), (Trace{"Update:Stand", "Enter:Stand", "Update:Stand"}));
+}
+
 }  // namespace
 }  // namespace animtest

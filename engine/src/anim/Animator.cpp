@@ -33,8 +33,12 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
     if (entered_ && !needEnter_ && controller_ && current_.state >= 0 && awoken()) {
         Ref<Animator> self(this);
         auto keep = controller_;  // the exit callbacks may drop the last owner
+        evaluating_ = true;       // a controller set by an exit callback waits, then wins
         tell(Call::Exit, current_, self);
         if (!self) return;
+        evaluating_ = false;
+        if (std::exchange(pendingController_, false)) controller = std::move(nextController_);
+        nextController_.reset();
     }
     bind(std::move(controller));
 }
@@ -61,10 +65,10 @@ void Animator::bind(std::shared_ptr<const AnimatorController> controller) {
 
 // ---------------------------------------------------------------- parameters
 
-void Animator::warnOnce(std::string_view key, const std::string& text) const {
-    if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
-    warned_.emplace_back(key);
-    world().log().warning(text);
+bool Animator::firstWarning(std::string key) const {
+    if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return false;
+    warned_.push_back(std::move(key));
+    return true;
 }
 
 int Animator::lookup(std::string_view name, AnimatorParameterType type, bool read) const {
@@ -74,17 +78,17 @@ int Animator::lookup(std::string_view name, AnimatorParameterType type, bool rea
     if (p >= 0 && found == type) return p;
     // Reading a bool also answers for a trigger: whether it is set.
     if (p >= 0 && read && type == AnimatorParameterType::Bool && found == AnimatorParameterType::Trigger) return p;
+    if (!firstWarning("p:" + std::string(name))) return -1;
     const std::string where = "Animator on \"" + gameObject().name() + "\": ";
-    const std::string key = "p:" + std::string(name);
     const char* use = read ? "read" : "write";
     if (!controller_)
-        warnOnce(key, where + "no controller; " + use + " of parameter \"" + std::string(name) + "\" ignored");
+        world().log().warning(where + "no controller; " + use + " of parameter \"" + std::string(name) + "\" ignored");
     else if (p < 0)
-        warnOnce(key, where + "controller \"" + controller_->name() + "\" has no parameter \"" + std::string(name) +
-                          "\"; " + use + " ignored");
+        world().log().warning(where + "controller \"" + controller_->name() + "\" has no parameter \"" +
+                              std::string(name) + "\"; " + use + " ignored");
     else
-        warnOnce(key, where + "parameter \"" + std::string(name) + "\" is a " + kindName(found) + ", not a " +
-                          kindName(type) + "; " + use + " ignored");
+        world().log().warning(where + "parameter \"" + std::string(name) + "\" is a " + kindName(found) + ", not a " +
+                              kindName(type) + "; " + use + " ignored");
     return -1;
 }
 
@@ -296,7 +300,8 @@ bool Animator::fireEvents(const Playback& p, const Ref<Animator>& self) {
         k0 = std::floor(from / length);
         k1 = std::floor(to / length);
         if (k1 - k0 >= kMaxLoopsPerStep) {
-            warnOnce("l:" + clip.name, "Animator on \"" + gameObject().name() + "\": a frame step spans more than " +
+            if (firstWarning("l:" + clip.name))
+                world().log().warning("Animator on \"" + gameObject().name() + "\": a frame step spans more than " +
                                       std::to_string(kMaxLoopsPerStep) + " loops of clip \"" + clip.name +
                                       "\"; only the last ones raise their events");
             k0 = k1 - (kMaxLoopsPerStep - 1);
@@ -307,10 +312,11 @@ bool Animator::fireEvents(const Playback& p, const Ref<Animator>& self) {
             const double at = k * length + e.time;
             if (at > to) break;  // events are sorted by time
             if (inclusive ? at < from : at <= from) continue;
-            if (!gameObject().sendMessage(e.operation))
-                warnOnce("e:" + e.operation, "Animator on \"" + gameObject().name() + "\": no component answers event \"" +
-                                          e.operation + "\" of clip \"" + clip.name + "\"");
+            const bool heard = gameObject().sendMessage(e.operation);
             if (!alive(self)) return false;
+            if (!heard && firstWarning("e:" + e.operation))
+                world().log().warning("Animator on \"" + gameObject().name() + "\": no component answers event \"" +
+                                      e.operation + "\" of clip \"" + clip.name + "\"");
         }
     }
     return true;

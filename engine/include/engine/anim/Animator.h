@@ -129,7 +129,8 @@ private:
     float time01(const Playback& p) const;
     void bind(std::shared_ptr<const AnimatorController> controller);
     int lookup(std::string_view name, AnimatorParameterType type, bool read) const;
-    void warnOnce(std::string_view key, const std::string& text) const;
+    // True the first time a key is seen: misuse is logged once per Animator, not every frame.
+    bool firstWarning(std::string key) const;
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<float> values_;  // per parameter; bools and triggers hold 0 or 1
