@@ -1,0 +1,111 @@
+#pragma once
+// The root of a UI tree. A screen-space overlay canvas covers the screen: its
+// rectangle is the screen size divided by the scale factor, so children are
+// laid out in reference units and drawn in pixels. A world-space canvas is a
+// rectangle placed in the 3D world by its Transform (health bars, floating
+// texts); with faceCamera it turns to the main camera's rotation at the end
+// of every frame, so it reads the right way round from the camera.
+//
+// Draw order is hierarchy order: a parent before its children, children in
+// sibling order. Overlay canvases are drawn after the 3D scene, by ascending
+// sortingOrder, then in the order they were created.
+
+#include <array>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace engine {
+class Transform;
+class World;
+}
+
+namespace engine::ui {
+
+class Graphic;
+class RectTransform;
+
+enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+class Canvas : public Component {
+public:
+    Canvas() = default;
+    explicit Canvas(RenderMode mode) : renderMode(mode), receivesEvents(mode == RenderMode::ScreenSpaceOverlay) {}
+
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;
+    // ---- scaling of a screen-space canvas
+    ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+    glm::vec2 referenceResolution{1920.0f, 1080.0f};
+    // 0 follows the width, 1 the height; values between blend on a log scale.
+    float matchWidthOrHeight = 0.5f;
+    float constantScaleFactor = 1.0f;  // for ConstantPixelSize
+    // ---- world space
+    bool faceCamera = true;
+    // ---- events: whether the event system raycasts this canvas (on by default
+    // for overlay canvases; a world-space one is hit through the main camera).
+    bool receivesEvents = true;
+
+    void Awake() override;
+
+    bool isWorldSpace() const { return renderMode == RenderMode::WorldSpace; }
+    // Screen pixels per canvas unit for a screen size (1 for world space).
+    float scaleFactorFor(glm::vec2 screenSize) const;
+    // The same for the world's current screen size.
+    float scaleFactor() const;
+    RectTransform& rectTransform() const;
+    // Whether this canvas is the outermost one on its branch.
+    bool isRoot() const;
+    // Drawn at all: active, enabled.
+    bool visible() const { return isActiveAndEnabled(); }
+
+    // Fits the root rectangle to the screen: a root overlay canvas sits at the
+    // screen centre, scaled by the scale factor, sized screen / scale factor.
+    void fitToScreen();
+    // fitToScreen, then lays out every rectangle below; the event system and
+    // the renderer call it each frame.
+    void layout();
+    // Every graphic below that is drawn, in draw order (after layout()).
+    std::vector<Graphic*> graphicsInOrder() const;
+
+    // Live root canvases of a world: overlay ones in draw order, then world-space ones.
+    static std::vector<Canvas*> all(World& world);
+
+private:
+    static void layoutBelow(Transform& t);
+};
+
+// Fades and blocks a subtree: alpha multiplies the colours of every graphic
+// below; with blocksRaycasts off nothing below is hit by the pointer (a
+// dragged item view must not hide the slot under it); with interactable off
+// the buttons, toggles and sliders below ignore the pointer.
+class CanvasGroup : public Component {
+public:
+    float alpha = 1.0f;
+    bool blocksRaycasts = true;
+    bool interactable = true;
+};
+
+// Accumulated CanvasGroup settings of an object (an inactive or disabled group counts as absent).
+struct GroupState {
+    float alpha = 1.0f;
+    bool blocksRaycasts = true;
+    bool interactable = true;
+};
+GroupState groupStateOf(const GameObject& object);
+
+// What the renderer draws for one graphic.
+struct DrawItem {
+    Graphic* graphic = nullptr;
+    Canvas* canvas = nullptr;              // the root canvas
+    std::array<glm::vec3, 4> corners{};    // lower-left, upper-left, upper-right, lower-right
+    glm::vec4 color{1.0f};                 // the graphic's colour with the groups' alpha applied
+};
+
+// Lays out every canvas and returns what to draw: overlay items (corners in
+// screen pixels, z 0) in draw order, or world-space items (corners in world units).
+std::vector<DrawItem> collectDrawList(World& world, RenderMode mode);
+
+}  // namespace engine::ui

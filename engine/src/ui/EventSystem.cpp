@@ -1,0 +1,278 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine::ui {
+
+namespace {
+
+// Components of one object that implement I and are active and enabled.
+template <class I>
+std::vector<Ref<Component>> handlersOn(GameObject& object) {
+    std::vector<Ref<Component>> out;
+    if (object.destroyed() || !object.activeInHierarchy()) return out;
+    for (const auto& c : object.components())
+        if (dynamic_cast<I*>(c.get()) && c->isActiveAndEnabled() && !c->destroyed()) out.push_back(Ref<Component>(c.get()));
+    return out;
+}
+
+// The first object from `object` up through its parents with a handler for I.
+template <class I>
+GameObject* handlerObject(GameObject* object) {
+    for (Transform* t = object ? &object->transform() : nullptr; t; t = t->parent())
+        if (!handlersOn<I>(t->gameObject()).empty()) return &t->gameObject();
+    return nullptr;
+}
+
+// Calls every handler for I on the object; a handler destroyed by an earlier one is skipped.
+template <class I>
+bool execute(GameObject* object, PointerEventData& data, void (I::*fn)(PointerEventData&)) {
+    if (!object) return false;
+    const std::vector<Ref<Component>> handlers = handlersOn<I>(*object);
+    for (const Ref<Component>& h : handlers)
+        if (Component* c = h.get(); c && c->isActiveAndEnabled())
+            if (I* i = dynamic_cast<I*>(c)) (i->*fn)(data);
+    return !handlers.empty();
+}
+
+template <class I>
+GameObject* executeHierarchy(GameObject* object, PointerEventData& data, void (I::*fn)(PointerEventData&)) {
+    GameObject* target = handlerObject<I>(object);
+    if (target) execute<I>(target, data, fn);
+    return target;
+}
+
+}  // namespace
+
+EventSystem::EventSystem(World& world) : world_(world) {
+    // Early in BeforeUpdate, so every Update of the frame sees this frame's UI events.
+    world_.addSystem(Phase::BeforeUpdate, -1000, [this](float) { process(); });
+    world_.addSystem(Phase::EndOfFrame, 1000, [this](float) { faceCameras(); });
+}
+
+// ---------------------------------------------------------------- canvases
+
+void EventSystem::registerCanvas(Canvas& canvas) {
+    for (const Ref<Canvas>& c : canvases_)
+        if (c.get() == &canvas) return;
+    canvases_.push_back(Ref<Canvas>(canvas));
+}
+
+std::vector<Canvas*> EventSystem::canvases() {
+    std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+    std::vector<Canvas*> overlay, worldSpace;
+    for (const Ref<Canvas>& r : canvases_) {
+        Canvas* c = r.get();
+        if (c->gameObject().destroyed() || !c->isRoot()) continue;
+        (c->isWorldSpace() ? worldSpace : overlay).push_back(c);
+    }
+    std::stable_sort(overlay.begin(), overlay.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    overlay.insert(overlay.end(), worldSpace.begin(), worldSpace.end());
+    return overlay;
+}
+
+void EventSystem::faceCameras() {
+    const Camera* cam = Camera::main(world_);
+    if (!cam) return;
+    const glm::quat rot = cam->transform().rotation();
+    for (Canvas* c : canvases())
+        if (c->isWorldSpace() && c->faceCamera && c->isActiveAndEnabled()) c->transform().setRotation(rot);
+}
+
+// ---------------------------------------------------------------- raycasts
+
+std::vector<RaycastResult> EventSystem::raycastAll(glm::vec2 at) {
+    std::vector<RaycastResult> out;
+    std::vector<Canvas*> order = canvases();
+    // Overlay canvases come first, drawn last-on-top: walk them from the top.
+    auto firstWorld = std::find_if(order.begin(), order.end(), [](const Canvas* c) { return c->isWorldSpace(); });
+    std::reverse(order.begin(), firstWorld);
+    const Camera* cam = nullptr;
+    bool camLooked = false;
+    for (Canvas* c : order) {
+        if (!c->visible() || !c->receivesEvents) continue;
+        glm::vec3 origin(at, -1.0f), dir(0.0f, 0.0f, 1.0f);
+        if (c->isWorldSpace()) {
+            if (!camLooked) {
+                cam = Camera::main(world_);
+                camLooked = true;
+            }
+            if (!cam) continue;
+            const Ray ray = cam->screenPointToRay(at, world_.input().screenSize);
+            origin = ray.origin;
+            dir = ray.direction;
+        }
+        c->layout();
+        const std::vector<Graphic*> graphics = c->graphicsInOrder();
+        for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
+            Graphic* g = *it;
+            if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
+            if (!g->rectTransform().containsRay(origin, dir)) continue;
+            if (!groupStateOf(g->gameObject()).blocksRaycasts) continue;
+            RaycastResult r;
+            r.gameObject = Ref<GameObject>(g->gameObject());
+            r.graphic = Ref<Graphic>(g);
+            r.canvas = Ref<Canvas>(c);
+            r.screenPosition = at;
+            r.depth = static_cast<int>(out.size());
+            out.push_back(r);
+        }
+    }
+    return out;
+}
+
+RaycastResult EventSystem::top(glm::vec2 at) {
+    std::vector<RaycastResult> hits = raycastAll(at);
+    if (hits.empty()) {
+        RaycastResult none;
+        none.screenPosition = at;
+        return none;
+    }
+    return hits.front();
+}
+
+bool EventSystem::isPointerOverUI() { return isPointerOverUI(world_.input().pointer); }
+
+bool EventSystem::isPointerOverUI(glm::vec2 at) { return !raycastAll(at).empty(); }
+
+GameObject* EventSystem::objectAt(glm::vec2 at) { return top(at).gameObject.get(); }
+
+// ---------------------------------------------------------------- pointers
+
+bool EventSystem::pointerHeld(int id) const {
+    auto it = pointers_.find(id);
+    return it != pointers_.end() && it->second.held;
+}
+
+const PointerEventData* EventSystem::pointer(int id) const {
+    auto it = pointers_.find(id);
+    return it == pointers_.end() ? nullptr : &it->second.data;
+}
+
+void EventSystem::press(Pointer& p, glm::vec2 at) {
+    PointerEventData& d = p.data;
+    d.position = at;
+    d.delta = glm::vec2(0.0f);
+    d.pressPosition = at;
+    d.eligibleForClick = true;
+    d.dragging = false;
+    d.useDragThreshold = true;
+    d.pointerCurrentRaycast = top(at);
+    d.pointerPressRaycast = d.pointerCurrentRaycast;
+    p.held = true;
+
+    GameObject* hit = d.currentObject();
+    GameObject* target = executeHierarchy<IPointerDownHandler>(hit, d, &IPointerDownHandler::OnPointerDown);
+    if (!target) target = handlerObject<IPointerClickHandler>(hit);
+    d.pointerPress = Ref<GameObject>(target);
+    d.rawPointerPress = Ref<GameObject>(hit);
+    d.pointerDrag = Ref<GameObject>(handlerObject<IDragHandler>(hit));
+    if (GameObject* drag = d.pointerDrag.get())
+        execute<IInitializePotentialDragHandler>(drag, d, &IInitializePotentialDragHandler::OnInitializePotentialDrag);
+}
+
+void EventSystem::move(Pointer& p, glm::vec2 at) {
+    PointerEventData& d = p.data;
+    d.delta = at - d.position;
+    d.position = at;
+    if (d.delta == glm::vec2(0.0f)) return;
+    d.pointerCurrentRaycast = top(at);
+    GameObject* drag = d.pointerDrag.get();
+    if (!drag) return;
+    if (!d.dragging) {
+        const glm::vec2 moved = at - d.pressPosition;
+        if (d.useDragThreshold && glm::dot(moved, moved) < dragThreshold * dragThreshold) return;
+        execute<IBeginDragHandler>(drag, d, &IBeginDragHandler::OnBeginDrag);
+        d.dragging = true;
+        // A drag is not a tap: no click at its release.
+        d.eligibleForClick = false;
+        if (d.pointerPress.get() != drag) {
+            execute<IPointerUpHandler>(d.pointerPress.get(), d, &IPointerUpHandler::OnPointerUp);
+            d.pointerPress.reset();
+            d.rawPointerPress.reset();
+        }
+    }
+    if (GameObject* still = d.pointerDrag.get()) execute<IDragHandler>(still, d, &IDragHandler::OnDrag);
+}
+
+void EventSystem::release(Pointer& p, glm::vec2 at) {
+    PointerEventData& d = p.data;
+    d.delta = at - d.position;
+    d.position = at;
+    d.pointerCurrentRaycast = top(at);
+    p.held = false;
+
+    GameObject* over = d.currentObject();
+    execute<IPointerUpHandler>(d.pointerPress.get(), d, &IPointerUpHandler::OnPointerUp);
+    GameObject* clickTarget = handlerObject<IPointerClickHandler>(over);
+    if (d.eligibleForClick && clickTarget && d.pointerPress.get() == clickTarget)
+        execute<IPointerClickHandler>(clickTarget, d, &IPointerClickHandler::OnPointerClick);
+    if (d.dragging && d.pointerDrag) {
+        executeHierarchy<IDropHandler>(over, d, &IDropHandler::OnDrop);
+        execute<IEndDragHandler>(d.pointerDrag.get(), d, &IEndDragHandler::OnEndDrag);
+    }
+    d.eligibleForClick = false;
+    d.dragging = false;
+    d.pointerPress.reset();
+    d.rawPointerPress.reset();
+    d.pointerDrag.reset();
+}
+
+void EventSystem::process() {
+    const InputState in = world_.input();  // a copy: handlers may drive the input for the next frame
+    if (!in.touches.empty()) {
+        std::set<int> seen;
+        for (const Touch& t : in.touches) {
+            seen.insert(t.id);
+            Pointer& p = pointers_[t.id];
+            p.data.pointerId = t.id;
+            switch (t.phase) {
+            case Touch::Phase::Began:
+                if (p.held) release(p, p.data.position);
+                press(p, t.position);
+                break;
+            case Touch::Phase::Moved:
+            case Touch::Phase::Stationary:
+                // A finger whose start was never seen counts as pressed now.
+                if (!p.held) press(p, t.position);
+                else move(p, t.position);
+                break;
+            case Touch::Phase::Ended:
+                if (p.held) {
+                    move(p, t.position);
+                    release(p, t.position);
+                }
+                break;
+            }
+        }
+        // Fingers gone without an end (and a mouse held when the touches began) let go where they were.
+        for (auto& [id, p] : pointers_)
+            if (p.held && !seen.count(id)) release(p, p.data.position);
+        std::erase_if(pointers_, [&](const auto& e) { return !e.second.held && e.first != kMousePointer; });
+        return;
+    }
+    for (auto& [id, p] : pointers_)
+        if (id != kMousePointer && p.held) release(p, p.data.position);
+    std::erase_if(pointers_, [](const auto& e) { return e.first != kMousePointer; });
+
+    Pointer& m = pointers_[kMousePointer];
+    m.data.pointerId = kMousePointer;
+    if (in.pointerDown) {
+        if (m.held) release(m, m.data.position);
+        press(m, in.pointer);
+    }
+    if (m.held) move(m, in.pointer);
+    else m.data.position = in.pointer;
+    // A release edge, or a missed one (not held any more).
+    if (m.held && (in.pointerUp || !in.pointerHeld)) release(m, in.pointer);
+}
+
+}  // namespace engine::ui
