@@ -15,6 +15,10 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "render/Benchmark.h"
 #include "render/Frontend.h"
 
 namespace {
@@ -68,9 +72,25 @@ protected:
         o.addComponent<engine::MeshRenderer>(std::make_shared<engine::Mesh>(std::move(mesh)));
         return o;
     }
+    // A screen-space canvas with one child graphic stretched over [anchorMin, anchorMax].
+    template <class G, class... Args>
+    G& overlayGraphic(glm::vec2 anchorMin, glm::vec2 anchorMax, Args&&... args) {
+        if (!canvas) {
+            canvas = &world.create("Canvas");
+            canvas->addComponent<engine::ui::Canvas>().referenceResolution = {640, 480};
+            engine::ui::rectOf(*canvas);
+        }
+        engine::GameObject& o = world.create("Graphic", &canvas->transform());
+        engine::ui::rectOf(o).set(anchorMin, anchorMax, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        return o.addComponent<G>(std::forward<Args>(args)...);
+    }
+    static bool near(glm::ivec3 a, glm::ivec3 b, int tolerance = 12) {
+        return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance && std::abs(a.z - b.z) <= tolerance;
+    }
     Image draw() {
         Image img;
         const glm::ivec2 size = frontend->drawableSize();
+        world.input().screenSize = glm::vec2(size);
         img.w = size.x;
         img.h = size.y;
         frontend->renderer().render(world, size);
@@ -80,6 +100,7 @@ protected:
 
     static render::Frontend* frontend;
     engine::World world;
+    engine::GameObject* canvas = nullptr;
 };
 render::Frontend* GlSmoke::frontend = nullptr;
 
@@ -175,6 +196,110 @@ TEST_F(GlSmoke, ScreenshotsAreWrittenAsPng) {
     EXPECT_FALSE(frontend->saveScreenshot(world, (dir / "no" / "such" / "dir.png").string()));
     EXPECT_TRUE(world.log().contains("screenshot:"));
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(GlSmoke, OverlayImagesFillFromTheirOrigin) {
+    const glm::ivec3 red(255, 0, 0);
+    struct Case {
+        const char* name;
+        engine::ui::FillMethod method;
+        int origin;
+        bool clockwise;
+        float amount;
+        glm::vec2 filled, empty;  // sample points as fractions of the screen
+    };
+    const Case cases[] = {
+        {"horizontal from the left", engine::ui::FillMethod::Horizontal, 0, true, 0.25f, {0.1f, 0.5f}, {0.4f, 0.5f}},
+        {"horizontal from the right", engine::ui::FillMethod::Horizontal, 1, true, 0.25f, {0.9f, 0.5f}, {0.6f, 0.5f}},
+        {"vertical from the bottom", engine::ui::FillMethod::Vertical, 0, true, 0.5f, {0.5f, 0.25f}, {0.5f, 0.75f}},
+        {"vertical from the top", engine::ui::FillMethod::Vertical, 1, true, 0.3f, {0.5f, 0.9f}, {0.5f, 0.5f}},
+        {"radial from the bottom, clockwise", engine::ui::FillMethod::Radial360, 0, true, 0.5f, {0.1f, 0.5f}, {0.9f, 0.5f}},
+        {"radial from the bottom, anticlockwise", engine::ui::FillMethod::Radial360, 0, false, 0.5f, {0.9f, 0.5f}, {0.1f, 0.5f}},
+        {"radial from the top, three quarters", engine::ui::FillMethod::Radial360, 2, true, 0.75f, {0.1f, 0.1f}, {0.1f, 0.9f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World local;
+        // Each case in a world of its own: no camera, so the clear colour is the default.
+        engine::GameObject& root = local.create("Canvas");
+        root.addComponent<engine::ui::Canvas>();
+        engine::ui::rectOf(root);
+        engine::GameObject& o = local.create("Fill", &root.transform());
+        engine::ui::rectOf(o).stretch();
+        auto& img = o.addComponent<engine::ui::Image>(nullptr, glm::vec4(1, 0, 0, 1));
+        img.type = engine::ui::ImageType::Filled;
+        img.fillMethod = c.method;
+        img.fillOrigin = c.origin;
+        img.fillClockwise = c.clockwise;
+        img.setFillAmount(c.amount);
+        const glm::ivec2 size = frontend->drawableSize();
+        local.input().screenSize = glm::vec2(size);
+        frontend->renderer().render(local, size);
+        Image shot{size.x, size.y, frontend->renderer().readPixels(size)};
+        auto at = [&](glm::vec2 f) { return shot.at(static_cast<int>(f.x * static_cast<float>(size.x)),
+                                                    static_cast<int>(f.y * static_cast<float>(size.y))); };
+        EXPECT_TRUE(near(at(c.filled), red)) << ::testing::PrintToString(at(c.filled));
+        EXPECT_FALSE(near(at(c.empty), red)) << ::testing::PrintToString(at(c.empty));
+    }
+}
+
+TEST_F(GlSmoke, CanvasTextsAndSpritesAreDrawn) {
+    auto sprite = std::make_shared<engine::Sprite>();
+    sprite->width = sprite->height = 2;
+    // Top row blue, bottom row yellow: rows are stored from the top.
+    sprite->rgba = {0, 0, 255, 255, 0, 0, 255, 255, 255, 255, 0, 255, 255, 255, 0, 255};
+    overlayGraphic<engine::ui::Image>({0.0f, 0.0f}, {0.25f, 1.0f}, sprite);
+    auto& caption = overlayGraphic<engine::ui::Text>({0.3f, 0.0f}, {1.0f, 1.0f}, std::string("强化 打造"), 120);
+    caption.color = {1, 1, 1, 1};
+    Image img = draw();
+    EXPECT_TRUE(near(img.at(img.w / 8, img.h - 10), {0, 0, 255}, 30)) << ::testing::PrintToString(img.at(img.w / 8, img.h - 10));
+    EXPECT_TRUE(near(img.at(img.w / 8, 10), {255, 255, 0}, 30)) << ::testing::PrintToString(img.at(img.w / 8, 10));
+    int white = 0;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = img.w * 3 / 10; x < img.w; ++x)
+            if (near(img.at(x, y), {255, 255, 255}, 20)) ++white;
+    EXPECT_GT(white, 200);
+    // Hidden, the text leaves no trace.
+    caption.gameObject().setActive(false);
+    img = draw();
+    white = 0;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = img.w * 3 / 10; x < img.w; ++x)
+            if (near(img.at(x, y), {255, 255, 255}, 20)) ++white;
+    EXPECT_EQ(white, 0);
+}
+
+TEST_F(GlSmoke, WorldSpaceBarsFaceTheCameraAndHideBehindMeshes) {
+    engine::Camera& cam = topCamera();
+    cam.transform().setPosition({0, 2, -10});
+    cam.transform().setEulerAngles({0, 0, 0});
+    engine::GameObject& bar = world.create("Canvas_HealthBar");
+    bar.transform().setPosition({0, 2, 0});
+    bar.transform().setLocalScale(glm::vec3(0.01f));
+    auto& c = bar.addComponent<engine::ui::Canvas>();
+    c.renderMode = engine::ui::RenderMode::WorldSpace;
+    engine::ui::rectOf(bar).setSizeDelta({200, 100});
+    engine::GameObject& fill = world.create("Fill", &bar.transform());
+    engine::ui::rectOf(fill).stretch();
+    fill.addComponent<engine::ui::Image>(nullptr, glm::vec4(1, 0, 0, 1));
+    world.step(1.0f / 60.0f);  // the canvas turns to the camera at the end of the frame
+    Image img = draw();
+    EXPECT_TRUE(near(img.at(img.w / 2, img.h / 2), {255, 0, 0}, 30)) << ::testing::PrintToString(img.at(img.w / 2, img.h / 2));
+    // A box between the camera and the bar hides it.
+    add("Box", meshes::box({1, 1, 1}, {0.1f, 0.9f, 0.1f, 1}), {0, 2, -5});
+    img = draw();
+    EXPECT_FALSE(near(img.at(img.w / 2, img.h / 2), {255, 0, 0}, 60)) << ::testing::PrintToString(img.at(img.w / 2, img.h / 2));
+}
+
+TEST_F(GlSmoke, TheBenchmarkBattleDrawsEverythingInFewCalls) {
+    world.input().screenSize = glm::vec2(frontend->drawableSize());
+    render::buildBenchmarkBattle(world);
+    world.step(1.0f / 60.0f);
+    draw();
+    const render::RenderStats& st = frontend->renderer().stats();
+    EXPECT_GE(st.meshInstances, 50);
+    EXPECT_LE(st.drawCalls, 20);
+    EXPECT_GT(st.uiQuads, 50 * 2);  // every enemy's bar at least
 }
 
 }  // namespace
