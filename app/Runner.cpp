@@ -1,0 +1,79 @@
+#include "Runner.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "content/Content.h"
+#include "flow/RunReport.h"
+
+namespace app {
+
+Runner::Runner(Options options) : options_(std::move(options)), world_(std::make_unique<engine::World>()) {}
+
+Runner::~Runner() { shutdown(); }
+
+bool Runner::boot() {
+    engine::World& w = *world_;
+    std::error_code ec;
+    std::filesystem::create_directories(options_.dataDir, ec);
+    if (ec) {
+        std::cerr << "forest: cannot create the data directory " << options_.dataDir << ": " << ec.message() << '\n';
+        return false;
+    }
+    // Saves and settings hold the player's progress; keep them private.
+    std::filesystem::permissions(options_.dataDir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ec);
+    if (!options_.log.empty()) w.log().openFile(options_.log);
+    w.log().setMinLevel(options_.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
+    w.setDataDirectory(options_.dataDir);
+    w.prefs().open(options_.dataDir + "/prefs.json", &w.log());
+    w.random().reseed(options_.seed);
+
+    game::registerContent(w);
+    const std::string first = options_.scene.empty() ? game::defaultFirstScene() : options_.scene;
+    if (!w.hasScene(first)) {
+        std::cerr << "forest: no scene named " << first << '\n';
+        return false;
+    }
+    w.loadSceneNow(first);
+    return true;
+}
+
+void Runner::step(float dt) {
+    world_->step(dt);
+    ++framesRun_;
+}
+
+bool Runner::finished() const {
+    if (world_->quitting()) return true;
+    if (options_.frames && framesRun_ >= *options_.frames) return true;
+    if (options_.seconds && world_->time().time + 1e-9 >= *options_.seconds) return true;
+    return false;
+}
+
+void Runner::shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    if (!options_.report.empty()) {
+        // The state at exit, taken just before quitting writes it to the saves.
+        std::ofstream out(options_.report, std::ios::binary | std::ios::trunc);
+        out << game::buildRunReport(*world_).dump(2) << '\n';
+        if (!out) std::cerr << "forest: cannot write the report " << options_.report << '\n';
+    }
+    world_->quit();
+}
+
+int Runner::runHeadless() {
+    if (!boot()) return 1;
+    if (!options_.frames && !options_.seconds) {
+        std::cerr << "forest: a headless run needs --frames or --seconds\n";
+        shutdown();
+        return 2;
+    }
+    while (!finished()) step(kFixedStep);
+    shutdown();
+    return 0;
+}
+
+}  // namespace app

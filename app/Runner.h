@@ -1,0 +1,40 @@
+#pragma once
+// Boots a world for one run of the game, steps it, and shuts it down as the
+// application would (quit writes the saves). The window front end and the
+// headless loop both drive a Runner.
+
+#include <memory>
+
+#include "Options.h"
+#include "engine/World.h"
+
+namespace app {
+
+class Runner {
+public:
+    explicit Runner(Options options);
+    ~Runner();
+
+    // Sets up the data directory, preferences, log and content, and loads the first scene.
+    bool boot();
+    // One frame of game time.
+    void step(float dt);
+    // True once the run has reached its --frames / --seconds limit or was asked to stop.
+    bool finished() const;
+    // Writes the report (if asked) and quits the world.
+    void shutdown();
+    // boot, step until finished, shutdown; the process exit code.
+    int runHeadless();
+
+    engine::World& world() { return *world_; }
+    const Options& options() const { return options_; }
+    static constexpr float kFixedStep = 1.0f / 60.0f;
+
+private:
+    Options options_;
+    std::unique_ptr<engine::World> world_;
+    long framesRun_ = 0;
+    bool shutDown_ = false;
+};
+
+}  // namespace app

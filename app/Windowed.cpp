@@ -1,0 +1,58 @@
+#include "Windowed.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+
+#include "Runner.h"
+
+#ifdef FOREST_HAS_WINDOW
+#include "render/Frontend.h"
+#include "render/SdlAudioBackend.h"
+#endif
+
+namespace app {
+
+#ifdef FOREST_HAS_WINDOW
+int runWindowed(const Options& options) {
+    render::FrontendSettings fs;
+    fs.width = options.width;
+    fs.height = options.height;
+    fs.fullscreen = options.fullscreen;
+    fs.screenshot = options.screenshot;
+    fs.screenshotEvery = options.screenshotEvery;
+    fs.screenshotDir = options.screenshotDir;
+    render::Frontend frontend(fs);
+    if (!frontend.ok()) {
+        std::cerr << "forest: cannot open the window: " << frontend.error() << '\n';
+        return 1;
+    }
+    Runner runner(options);
+    runner.world().setAudioBackend(render::openAudioBackend(runner.world().log()));
+    if (!runner.boot()) return 1;
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!runner.finished() && frontend.pump(runner.world())) {
+        const auto now = Clock::now();
+        // Measured frame time, held to a sane range so a stall (a dragged
+        // window, a debugger) does not fling the game forward.
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        dt = std::clamp(dt, 1.0f / 240.0f, 0.1f);
+        runner.step(dt);
+        if (runner.world().quitting()) break;
+        frontend.render(runner.world());
+    }
+    frontend.finish(runner.world());
+    runner.shutdown();
+    return 0;
+}
+#else
+int runWindowed(const Options&) {
+    std::cerr << "forest: built without the window front end; use --headless\n";
+    return 2;
+}
+#endif
+
+}  // namespace app

@@ -1,0 +1,15 @@
+#include "content/Content.h"
+
+#include "content/audio/AudioClips.h"
+
+namespace game {
+
+void registerContent(engine::World& world) {
+    registerAudioClips(world);
+    world.registerScene(kHomeScene, buildHomeScene);
+    world.registerScene(kBattleScene, buildForestScene);
+}
+
+std::string defaultFirstScene() { return kHomeScene; }
+
+}  // namespace game

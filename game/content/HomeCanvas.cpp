@@ -1,0 +1,199 @@
+#include "content/HomeCanvas.h"
+
+#include <string>
+#include <vector>
+
+#include "content/UiKit.h"
+#include "engine/ui/UI.h"
+#include "flow/BottomButtonController.h"
+#include "flow/Button回城.h"
+#include "flow/CanvasController.h"
+#include "flow/LoadPanel.h"
+#include "flow/TitleController.h"
+#include "flow/冒险Panel.h"
+#include "inventory/MoneyController.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::Transform;
+using namespace engine::ui;
+
+namespace {
+
+const glm::vec2 kCenter{0.5f, 0.5f};
+const glm::vec2 kTopLeft{0.0f, 1.0f};
+const glm::vec2 kTopRight{1.0f, 1.0f};
+const glm::vec2 kBottomLeft{0.0f, 0.0f};
+const glm::vec2 kBottomRight{1.0f, 0.0f};
+
+// A framed panel in the middle of the screen with a caption at the top.
+GameObject& framedPanel(engine::World& w, Transform* parent, const std::string& name, const std::string& caption) {
+    GameObject& p = ui::node(w, parent, name, kCenter, {0, 70}, {1500, 780});
+    ui::image(p, ui::kPanel);
+    ui::label(w, &p.transform(), "Caption", caption, {0.5f, 1.0f}, {0, -50}, {800, 80}, 52, ui::kGold);
+    return p;
+}
+
+struct Tab {
+    const char* name;
+    const char* caption;
+    glm::vec4 icon;
+};
+
+}  // namespace
+
+HomeCanvas buildHomeCanvas(engine::World& w) {
+    HomeCanvas out;
+    GameObject& root = w.create("Canvas");
+    Canvas& canvas = root.addComponent<Canvas>();
+    canvas.referenceResolution = {1920.0f, 1080.0f};
+    canvas.matchWidthOrHeight = 1.0f;  // keep heights on wide phone screens
+    rectOf(root);
+    root.addComponent<CanvasController>();
+    out.canvas = &root;
+    Transform* top = &root.transform();
+
+    // ---- the home screen
+    GameObject& head = ui::node(w, top, "ImageHead", kTopLeft, {24, -24}, {180, 180}, {0, 1});
+    ui::image(head, {0.85f, 0.70f, 0.45f, 1.0f});
+    ui::label(w, &head.transform(), "Name", "勇者", {0.5f, 0.0f}, {0, 24}, {180, 44}, 32);
+
+    Text& title = ui::label(w, top, "Title", "森林冒险", {0.5f, 1.0f}, {0, -70}, {900, 110}, 84,
+                            {0.2f, 0.35f, 0.2f, 1.0f});
+    title.gameObject().addComponent<TitleController>();
+
+    GameObject& money = ui::node(w, top, "Money", kTopRight, {-24, -24}, {340, 90}, {1, 1});
+    ui::image(money, {0.0f, 0.0f, 0.0f, 0.55f});
+    GameObject& coin = ui::node(w, &money.transform(), "Coin", {0.0f, 0.5f}, {50, 0}, {56, 56});
+    ui::image(coin, ui::kGold);
+    Text& moneyText = ui::label(w, &money.transform(), "MoneyText", "0", {0.5f, 0.5f}, {30, 0}, {240, 80}, 44, ui::kGold);
+    MoneyController& moneyController = moneyText.gameObject().addComponent<MoneyController>();
+    out.moneyText = &moneyText.gameObject();
+
+    // The bottom bar holds the tabs and, above them, the panels they open, so
+    // hiding the bar on the way to battle hides every home panel with it.
+    GameObject& bottom = ui::fill(w, top, "BottomButtons");
+    GameObject& bar = ui::node(w, &bottom.transform(), "TabBar", {0.5f, 0.0f}, {0, 0}, {1920, 150}, {0.5f, 0.0f});
+    ui::image(bar, {0.08f, 0.07f, 0.05f, 0.92f});
+
+    GameObject& bag = framedPanel(w, &bottom.transform(), "背包Panel", "背包");
+    GameObject& shop = framedPanel(w, &bottom.transform(), "ShopPanel", "商店");
+    Button& stock = ui::button(w, &shop.transform(), "一键入库", "一键入库", {1.0f, 0.0f}, {-180, 70}, {300, 90},
+                               ui::kButtonHot, 40);
+    GameObject& enhance = framedPanel(w, &bottom.transform(), "强化Panel", "强化");
+    GameObject& forge = framedPanel(w, &bottom.transform(), "打造Panel", "打造");
+    GameObject& adventure = framedPanel(w, &bottom.transform(), "冒险Panel", "冒险");
+    GameObject& settings = framedPanel(w, &bottom.transform(), "设置Panel", "设置");
+
+    const Tab tabs[] = {{"Tab背包", "背包", {0.55f, 0.40f, 0.25f, 1}}, {"Tab商店", "商店", {0.95f, 0.80f, 0.30f, 1}},
+                        {"Tab强化", "强化", {0.55f, 0.75f, 0.95f, 1}}, {"Tab打造", "打造", {0.95f, 0.45f, 0.30f, 1}},
+                        {"Tab冒险", "冒险", {0.40f, 0.80f, 0.40f, 1}}, {"Tab设置", "设置", {0.75f, 0.75f, 0.75f, 1}}};
+    GameObject* panels[] = {&bag, &shop, &enhance, &forge, &adventure, &settings};
+    for (int i = 0; i < 6; ++i) {
+        Button& tab = ui::button(w, &bar.transform(), tabs[i].name, "", {0.0f, 0.5f},
+                                 {160.0f + 320.0f * float(i), 0}, {300, 130}, {0.20f, 0.16f, 0.10f, 1.0f});
+        GameObject& icon = ui::node(w, &tab.transform(), "Image", {0.5f, 0.62f}, {0, 0}, {60, 60});
+        ui::image(icon, tabs[i].icon).raycastTarget = false;
+        ui::label(w, &tab.transform(), "Text", tabs[i].caption, {0.5f, 0.18f}, {0, 0}, {280, 50}, 36);
+        auto& controller = tab.gameObject().addComponent<BottomButtonController>();
+        controller.targetPanel = panels[i];
+    }
+    for (GameObject* p : panels) p->setActive(false);
+
+    // Settings: the three volumes.
+    const char* volumeNames[] = {"背景音乐", "战斗音效", "界面音效"};
+    Slider* volumes[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const float y = 140.0f - 150.0f * float(i);
+        ui::label(w, &settings.transform(), std::string("Label") + volumeNames[i], volumeNames[i], kCenter, {-420, y},
+                  {300, 70}, 44);
+        volumes[i] = &ui::slider(w, &settings.transform(), std::string("Slider") + volumeNames[i], kCenter,
+                                 {150, y}, {700, 44});
+    }
+    out.music = volumes[0];
+    out.battle = volumes[1];
+    out.ui = volumes[2];
+    ui::label(w, &settings.transform(), "Hint", "按 D 键恢复默认音量", kCenter, {0, -330}, {900, 50}, 30,
+              {0.8f, 0.8f, 0.8f, 1.0f});
+
+    // ---- the loading screen
+    GameObject& loading = ui::fill(w, top, "LoadPanel");
+    ui::image(loading, {0.05f, 0.09f, 0.05f, 1.0f});
+    ui::label(w, &loading.transform(), "Tip", "森林深处，怪物正在集结……", kCenter, {0, 120}, {1400, 80}, 48);
+    Slider& loadSlider = ui::slider(w, &loading.transform(), "LoadSlider", kCenter, {0, -60}, {1200, 40},
+                                    {0.45f, 0.85f, 0.35f, 1.0f});
+    loadSlider.interactable = false;
+    Text& loadText = ui::label(w, &loading.transform(), "LoadText", "0%", kCenter, {0, -140}, {1200, 70}, 44);
+    LoadPanel& loadPanel = loading.addComponent<LoadPanel>();
+
+    // ---- the battle HUD, hidden at home
+    GameObject& action = ui::node(w, top, "ActionPanel", {0.5f, 0.0f}, {0, 24}, {700, 150}, {0.5f, 0.0f});
+    ui::image(action, {0.0f, 0.0f, 0.0f, 0.5f});
+    GameObject& hud = ui::fill(w, top, "Game森林");
+    GameObject& stickArea = ui::node(w, &hud.transform(), "Fixed Joystick", kBottomLeft, {80, 80}, {320, 320}, {0, 0});
+    ui::image(stickArea, {1.0f, 1.0f, 1.0f, 0.18f});
+    GameObject& knob = ui::node(w, &stickArea.transform(), "Handle", kCenter, {0, 0}, {140, 140});
+    ui::image(knob, {1.0f, 1.0f, 1.0f, 0.55f}).raycastTarget = false;
+    Joystick& stick = stickArea.addComponent<Joystick>();
+    stick.handle = &rectOf(knob);
+    stick.deadZone = 0.1f;
+    GameObject& info = ui::node(w, top, "PlayerInfo", kTopLeft, {24, -24}, {520, 140}, {0, 1});
+    ui::image(info, {0.0f, 0.0f, 0.0f, 0.5f});
+    GameObject& raw = ui::node(w, top, "RawImage", kTopRight, {-24, -24}, {260, 260}, {1, 1});
+    ui::image(raw, {0.12f, 0.30f, 0.12f, 0.75f});
+    ui::label(w, &raw.transform(), "Caption", "森林", {0.5f, 0.0f}, {0, 30}, {240, 50}, 32);
+    // The return button is its own 回城Panel: the loading screen shows it,
+    // and the button hides itself on the way home.
+    Button& back = ui::button(w, top, "回城Panel", "回城", kBottomRight, {-150, 260}, {220, 100}, ui::kButtonHot, 44);
+    Button回城& backController = back.gameObject().addComponent<Button回城>();
+
+    GameObject& cleared = ui::fill(w, top, "通关Panel");
+    ui::image(cleared, {0.0f, 0.0f, 0.0f, 0.7f});
+    ui::label(w, &cleared.transform(), "Text", "恭喜通关！", kCenter, {0, 40}, {1200, 160}, 110, ui::kGold);
+    Button& closeCleared = ui::button(w, &cleared.transform(), "Close", "确定", kCenter, {0, -140}, {260, 100});
+    closeCleared.onClick.addListener([c = engine::Ref<GameObject>(cleared)] {
+        if (GameObject* o = c.get()) o->setActive(false);
+    });
+    out.clearedPanel = &cleared;
+
+    // ---- wiring of the authored references
+    loadPanel.actionPanel = &action;
+    loadPanel.joystickPanel = &hud;
+    loadPanel.playerInfoPlayer = &info;
+    loadPanel.imageHead = &head;
+    loadPanel.rawImage = &raw;
+    loadPanel.回城Panel = &back.gameObject();
+    loadPanel.一键入库Go = &stock.gameObject();
+    loadPanel.loadSlider = &loadSlider;
+    loadPanel.loadText = &loadText;
+
+    backController.actionPanel = &action;
+    backController.joystickPanel = &hud;
+    backController.playerInfoPlayer = &info;
+    backController.imageHead = &head;
+    backController.rawImage = &raw;
+    backController.一键入库Go = &stock.gameObject();
+    backController.bottomButtonPanle = &bottom;
+    backController.shopPanel = &shop;
+
+    冒险Panel& levels = adventure.addComponent<冒险Panel>();
+    levels.loadPanel = &loading;
+    levels.bottomButtonGo = &bottom;
+    for (int i = 0; i < 10; ++i) {
+        const float x = -520.0f + 260.0f * float(i % 5);
+        const float y = 140.0f - 170.0f * float(i / 5);
+        Button& b = ui::button(w, &adventure.transform(), kLevelButtons[i], std::string("第 ") + kLevelButtons[i] + " 关",
+                               kCenter, {x, y}, {230, 130}, {0.20f, 0.40f, 0.20f, 1.0f}, 40);
+        levels.listButtonGo.push_back(&b);
+    }
+    Button& boss = ui::button(w, &adventure.transform(), "Boss", "挑战首领", kCenter, {0, -250}, {420, 120},
+                              {0.55f, 0.12f, 0.10f, 1.0f}, 48);
+    levels.btBoss = &boss;
+
+    for (GameObject* o : {&loading, &action, &hud, &info, &raw, &back.gameObject(), &cleared}) o->setActive(false);
+    (void)moneyController;
+    return out;
+}
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#pragma once
+// Small helpers the scene authoring uses to lay out panels, labels, buttons
+// and sliders on the canvas. Positions are in canvas units of the reference
+// resolution (1920 x 1080), origin at the bottom-left of the parent.
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/ui/UI.h"
+
+namespace game::ui {
+
+// Palette shared by every panel.
+inline const glm::vec4 kPanel{0.10f, 0.12f, 0.10f, 0.88f};
+inline const glm::vec4 kPanelLight{0.22f, 0.26f, 0.20f, 0.95f};
+inline const glm::vec4 kButton{0.36f, 0.27f, 0.14f, 1.0f};
+inline const glm::vec4 kButtonHot{0.62f, 0.38f, 0.12f, 1.0f};
+inline const glm::vec4 kGold{1.0f, 0.84f, 0.30f, 1.0f};
+inline const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+// A child with a rectangle placed at `pos` (its pivot at `pivot`) with `size`, anchored at `anchor` of the parent.
+engine::GameObject& node(engine::World& w, engine::Transform* parent, const std::string& name, glm::vec2 anchor,
+                         glm::vec2 pos, glm::vec2 size, glm::vec2 pivot = glm::vec2(0.5f));
+// A node that fills its parent.
+engine::GameObject& fill(engine::World& w, engine::Transform* parent, const std::string& name);
+// A coloured (or sprite) image on a node.
+engine::ui::Image& image(engine::GameObject& o, glm::vec4 color);
+// A label node.
+engine::ui::Text& label(engine::World& w, engine::Transform* parent, const std::string& name, const std::string& text,
+                        glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, int fontSize = 36,
+                        glm::vec4 color = kWhite);
+// A button with a background image and a child "Text" caption.
+engine::ui::Button& button(engine::World& w, engine::Transform* parent, const std::string& name,
+                           const std::string& caption, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                           glm::vec4 color = kButton, int fontSize = 36);
+// A horizontal slider 0..1 with a fill bar and a handle.
+engine::ui::Slider& slider(engine::World& w, engine::Transform* parent, const std::string& name, glm::vec2 anchor,
+                           glm::vec2 pos, glm::vec2 size, glm::vec4 fillColor = kGold);
+
+}  // namespace game::ui
