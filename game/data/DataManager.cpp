@@ -46,7 +46,13 @@ void DataManager::Awake() {
     live_ = true;
     InitData();
     engine::World& w = world();
-    key_ = ResolveSaveKey(*fs_, w.dataDirectory(), w.log());
+    if (w.dataDirectory().empty()) {
+        // An empty directory would put the files at the root of the file system.
+        w.log().error("save: no data directory is set; save files are neither read nor written this run");
+        key_.reset();
+    } else {
+        key_ = ResolveSaveKey(*fs_, w.dataDirectory(), w.log());
+    }
     if (key_) {
         SaveStore store(*fs_, w.dataDirectory(), w.log());
         store.RemoveLeftovers({std::begin(kSaveFileNames), std::end(kSaveFileNames)});

@@ -107,7 +107,8 @@ public:
     DataPlayer* Hero() const { return listDataPlayer.empty() ? nullptr : listDataPlayer.front().get(); }
     // True for the manager that became Instance (not a removed duplicate).
     bool IsLive() const { return live_; }
-    // False when the save key was refused: nothing is read or written this run.
+    // False when the save key was refused or no data directory is set:
+    // nothing is read or written this run.
     bool SavesEnabled() const { return key_.has_value(); }
     // Swaps the file system the save files go through (tests inject faults).
     void SetFileSystem(std::shared_ptr<FileSystem> fileSystem);

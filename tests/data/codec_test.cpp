@@ -72,6 +72,32 @@ TEST(Base64, RefusesEverythingButTheCanonicalForm) {
     for (const std::string& t : refused) EXPECT_FALSE(game::Base64Decode(t).has_value()) << t;
 }
 
+TEST(Base64, WhatItAcceptsOpenSslDecodesToTheSameBytes) {
+    // Canonical texts with one character changed: ours accepts a subset of
+    // what OpenSSL's lenient decoder accepts, and then they agree.
+    std::mt19937 rng(11);
+    const std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= -_\n";
+    int accepted = 0;
+    for (int round = 0; round < 5000; ++round) {
+        std::string bytes(1 + rng() % 12, '\0');
+        for (char& c : bytes) c = static_cast<char>(rng() & 0xFF);
+        std::string text = game::Base64Encode(bytes);
+        text[rng() % text.size()] = chars[rng() % chars.size()];
+        const auto ours = game::Base64Decode(text);
+        if (!ours) continue;
+        ++accepted;
+        std::string theirs(text.size(), '\0');
+        const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(theirs.data()),
+                                      reinterpret_cast<const unsigned char*>(text.data()),
+                                      static_cast<int>(text.size()));
+        ASSERT_GE(n, 0) << text;
+        const std::size_t pad = text.size() - text.find_last_not_of('=') - 1;
+        theirs.resize(static_cast<std::size_t>(n) - pad);  // OpenSSL counts the padding as zero bytes
+        EXPECT_EQ(*ours, theirs) << text;
+    }
+    EXPECT_GT(accepted, 100);
+}
+
 TEST(Aes, MatchesTheKnownAnswerAndPadsWithPkcs7) {
     // FIPS-197 appendix C.3: AES-256 of 00112233..ff with the key 00 01 .. 1f.
     std::string key;

@@ -465,3 +465,18 @@ TEST_F(SaveKey, AnUnreadableSettingsFileRefusesSavesRatherThanGuessAKey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SaveFiles, WithoutADataDirectoryNothingIsReadOrWritten) {
+    world->setDataDirectory("");
+    auto fs = std::make_shared<datatest::FaultyFileSystem>();
+    DataManager& d = Start(fs);
+    EXPECT_FALSE(d.SavesEnabled());
+    EXPECT_FALSE(d.SaveAll());
+    EXPECT_EQ(d.listDataKnapsack.size(), 30u);
+    EndRun();
+    EXPECT_EQ(fs->total(datatest::Op::OpenWrite) + fs->total(datatest::Op::OpenRead), 0);
+}
+
+}  // namespace
