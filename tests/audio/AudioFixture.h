@@ -74,7 +74,7 @@ public:
 };
 
 // One run of the game as far as sound goes.
-struct Run {
+struct SoundRun {
     std::unique_ptr<engine::World> world;
     ListeningBackend* backend = nullptr;
     engine::ui::Slider* music = nullptr;
@@ -98,8 +98,8 @@ struct Run {
 
 // A fresh world over the preferences file in `dir`, with the manager and
 // its sliders built as a scene would; the first frame has run.
-inline Run startRun(const fs::path& dir) {
-    Run r;
+inline SoundRun startRun(const fs::path& dir) {
+    SoundRun r;
     r.world = std::make_unique<engine::World>();
     auto backend = std::make_unique<ListeningBackend>();
     r.backend = backend.get();

@@ -14,7 +14,7 @@ protected:
 };
 
 TEST_F(AudioManagerTest, FirstRunStartsEverythingAtHalfAndWritesNothing) {
-    Run run = startRun(dir.path());
+    SoundRun run = startRun(dir.path());
     EXPECT_EQ(AudioManager::Instance(), &run.manager());
     for (engine::ui::Slider* s : {run.music, run.battle, run.ui}) EXPECT_FLOAT_EQ(s->value(), 0.5f);
     for (const char* child : kAllSources) EXPECT_FLOAT_EQ(run.source(child).volume(), 0.5f) << child;
@@ -26,12 +26,14 @@ TEST_F(AudioManagerTest, FirstRunStartsEverythingAtHalfAndWritesNothing) {
 // the next run starts from the stored value.
 struct GroupCase {
     const char* name;
-    engine::ui::Slider* Run::*slider;
+    engine::ui::Slider* SoundRun::*slider;
     const char* key;
     std::vector<std::string> sources;
     void (AudioManager::*play)();
     const char* playedSource;
 };
+
+void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name; }
 
 class VolumeGroupTest : public AudioManagerTest, public ::testing::WithParamInterface<GroupCase> {};
 
@@ -39,7 +41,7 @@ TEST_P(VolumeGroupTest, SliderSetsItsSourcesStoresItsKeyAndTheNextRunRestoresIt)
     const GroupCase& c = GetParam();
     auto inGroup = [&](const std::string& s) { return std::find(c.sources.begin(), c.sources.end(), s) != c.sources.end(); };
     {
-        Run run = startRun(dir.path());
+        SoundRun run = startRun(dir.path());
         (run.*c.slider)->setValue(0.2f);
         for (const char* child : kAllSources)
             EXPECT_FLOAT_EQ(run.source(child).volume(), inGroup(child) ? 0.2f : 0.5f) << child;
@@ -50,7 +52,7 @@ TEST_P(VolumeGroupTest, SliderSetsItsSourcesStoresItsKeyAndTheNextRunRestoresIt)
         EXPECT_EQ(run.world->prefs().size(), 1u);
     }
     ASSERT_TRUE(fs::exists(dir.path() / "prefs.json")) << "the handler writes the preferences at once";
-    Run next = startRun(dir.path());
+    SoundRun next = startRun(dir.path());
     EXPECT_FLOAT_EQ((next.*c.slider)->value(), 0.2f);
     for (const char* child : kAllSources)
         EXPECT_FLOAT_EQ(next.source(child).volume(), inGroup(child) ? 0.2f : 0.5f) << child;
@@ -59,21 +61,21 @@ TEST_P(VolumeGroupTest, SliderSetsItsSourcesStoresItsKeyAndTheNextRunRestoresIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Groups, VolumeGroupTest,
-    ::testing::Values(GroupCase{"Music", &Run::music, "背景音乐", {""}, &AudioManager::BgHome, ""},
-                      GroupCase{"Battle", &Run::battle, "战斗音效",
+    ::testing::Values(GroupCase{"Music", &SoundRun::music, "背景音乐", {""}, &AudioManager::BgHome, ""},
+                      GroupCase{"Battle", &SoundRun::battle, "战斗音效",
                                 {"PlayerAttack", "Player回血", "Player升级", "PlayerFootstep"},
                                 &AudioManager::PlayerAttack, "PlayerAttack"},
-                      GroupCase{"Interface", &Run::ui, "界面音效", {"界面音效"}, &AudioManager::ClickUI, "界面音效"}),
+                      GroupCase{"Interface", &SoundRun::ui, "界面音效", {"界面音效"}, &AudioManager::ClickUI, "界面音效"}),
     [](const ::testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AudioManagerTest, StoredVolumesOutsideTheRangeComeBackClampedBySliders) {
     {
-        Run first = startRun(dir.path());
+        SoundRun first = startRun(dir.path());
         first.world->prefs().setFloat("背景音乐", 3.0f);
         first.world->prefs().setFloat("界面音效", -1.0f);
         ASSERT_TRUE(first.world->prefs().save());
     }
-    Run run = startRun(dir.path());
+    SoundRun run = startRun(dir.path());
     EXPECT_FLOAT_EQ(run.music->value(), 1.0f);
     EXPECT_FLOAT_EQ(run.source("").volume(), 1.0f);
     EXPECT_FLOAT_EQ(run.ui->value(), 0.0f);
@@ -82,7 +84,7 @@ TEST_F(AudioManagerTest, StoredVolumesOutsideTheRangeComeBackClampedBySliders) {
 }
 
 TEST_F(AudioManagerTest, SecondInterfaceSoundInTheSameFrameReplacesTheFirst) {
-    Run run = startRun(dir.path());
+    SoundRun run = startRun(dir.path());
     run.manager().Error();
     run.manager().ClickUI();
     const auto* voice = run.heard("界面音效");
@@ -96,7 +98,7 @@ TEST_F(AudioManagerTest, SecondInterfaceSoundInTheSameFrameReplacesTheFirst) {
 }
 
 TEST_F(AudioManagerTest, MusicRestartsEvenWhenTheSameMusicPlays) {
-    Run run = startRun(dir.path());
+    SoundRun run = startRun(dir.path());
     run.manager().BgHome();
     run.step(120);
     ASSERT_NE(run.heard(""), nullptr);
@@ -136,7 +138,7 @@ const PlayCase kPlays[] = {
 };
 
 TEST_F(AudioManagerTest, EachPlayOperationSoundsItsClipOnItsSource) {
-    Run run = startRun(dir.path());
+    SoundRun run = startRun(dir.path());
     AudioManager& m = run.manager();
     for (const PlayCase& c : kPlays) {
         SCOPED_TRACE(c.op);
@@ -193,7 +195,7 @@ TEST_F(AudioManagerTest, CopyFromALaterSceneRemovesItselfAndTheFirstKeepsPlaying
 }
 
 TEST_F(AudioManagerTest, DestroyedManagerReadsAsNoneAndLateSliderMovesDoNothing) {
-    Run run = startRun(dir.path());
+    SoundRun run = startRun(dir.path());
     ASSERT_EQ(run.music->onValueChanged.listenerCount(), 1u);
     run.world->destroy(*run.object);
     run.step();
