@@ -99,7 +99,6 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
         auto& controller = tab.gameObject().addComponent<BottomButtonController>();
         controller.targetPanel = panels[i];
     }
-    for (GameObject* p : panels) p->setActive(false);
 
     // Settings: the three volumes.
     const char* volumeNames[] = {"背景音乐", "战斗音效", "界面音效"};
@@ -190,6 +189,20 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     Button& boss = ui::button(w, &adventure.transform(), "Boss", "挑战首领", kCenter, {0, -250}, {420, 120},
                               {0.55f, 0.12f, 0.10f, 1.0f}, 48);
     levels.btBoss = &boss;
+
+    out.bottomBar = &bottom;
+    out.bagPanel = &bag;
+    out.shopPanel = &shop;
+    out.stockButton = &stock.gameObject();
+    out.enhancePanel = &enhance;
+    out.forgePanel = &forge;
+    out.actionPanel = &action;
+    out.hudPanel = &hud;
+    out.playerInfo = &info;
+    buildHeroHud(w, out);
+    buildInventoryPanels(w, out);
+    buildWorkshopPanels(w, out);
+    for (GameObject* p : panels) p->setActive(false);
 
     for (GameObject* o : {&loading, &action, &hud, &info, &raw, &back.gameObject(), &cleared}) o->setActive(false);
     (void)moneyController;

@@ -9,8 +9,18 @@
 
 namespace game {
 
+// The canvas's panels, for the authoring of the systems that fill them.
 struct HomeCanvas {
     engine::GameObject* canvas = nullptr;
+    engine::GameObject* bottomBar = nullptr;     // "BottomButtons": tabs and home panels
+    engine::GameObject* bagPanel = nullptr;      // "背包Panel": backpack, equipment, attributes
+    engine::GameObject* shopPanel = nullptr;     // "ShopPanel"
+    engine::GameObject* stockButton = nullptr;   // "一键入库" in the shop panel
+    engine::GameObject* enhancePanel = nullptr;  // "强化Panel"
+    engine::GameObject* forgePanel = nullptr;    // "打造Panel"
+    engine::GameObject* actionPanel = nullptr;   // "ActionPanel": the potion bar in battle
+    engine::GameObject* hudPanel = nullptr;      // "Game森林": the battle HUD with the joystick
+    engine::GameObject* playerInfo = nullptr;    // "PlayerInfo": level and experience in battle
     engine::ui::Slider* music = nullptr;   // settings: 背景音乐
     engine::ui::Slider* battle = nullptr;  // settings: 战斗音效
     engine::ui::Slider* ui = nullptr;      // settings: 界面音效
@@ -22,5 +32,11 @@ struct HomeCanvas {
 inline constexpr const char* kLevelButtons[] = {"1", "10", "20", "30", "40", "50", "60", "70", "80", "90"};
 
 HomeCanvas buildHomeCanvas(engine::World& world);
+
+// The parts of the canvas each system authors, called by buildHomeCanvas
+// once the panels exist and before they are hidden.
+void buildHeroHud(engine::World& world, HomeCanvas& canvas);          // level, experience, attributes
+void buildInventoryPanels(engine::World& world, HomeCanvas& canvas);  // grids, slots, item panel
+void buildWorkshopPanels(engine::World& world, HomeCanvas& canvas);   // enhance and forge
 
 }  // namespace game
