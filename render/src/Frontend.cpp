@@ -79,6 +79,7 @@ Frontend::Frontend(FrontendSettings settings)
 }
 
 Frontend::~Frontend() {
+    if (context_) makeCurrent();
     renderer_.reset();  // GL objects go while the context is still current
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(win(window_));
@@ -115,8 +116,14 @@ bool Frontend::pump(engine::World& world) {
     return running;
 }
 
+void Frontend::makeCurrent() const {
+    // Cheap when already current; needed when more than one front end exists (tests).
+    if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(win(window_), static_cast<SDL_GLContext>(context_));
+}
+
 void Frontend::render(engine::World& world) {
     if (!ok_) return;
+    makeCurrent();
     const glm::ivec2 size = drawableSize();
     renderer_->render(world, size);
     if (settings_.screenshotEvery > 0.0) {
@@ -142,6 +149,7 @@ bool Frontend::saveScreenshot(engine::World& world, const std::string& path) {
         world.log().warning("screenshot: no window to capture (" + error_ + ")");
         return false;
     }
+    makeCurrent();
     const glm::ivec2 size = drawableSize();
     renderer_->render(world, size);
     std::string why;

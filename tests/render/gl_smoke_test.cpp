@@ -93,6 +93,7 @@ protected:
         world.input().screenSize = glm::vec2(size);
         img.w = size.x;
         img.h = size.y;
+        frontend->makeCurrent();
         frontend->renderer().render(world, size);
         img.rgba = frontend->renderer().readPixels(size);
         return img;
@@ -234,6 +235,7 @@ TEST_F(GlSmoke, OverlayImagesFillFromTheirOrigin) {
         img.setFillAmount(c.amount);
         const glm::ivec2 size = frontend->drawableSize();
         local.input().screenSize = glm::vec2(size);
+        frontend->makeCurrent();
         frontend->renderer().render(local, size);
         Image shot{size.x, size.y, frontend->renderer().readPixels(size)};
         auto at = [&](glm::vec2 f) { return shot.at(static_cast<int>(f.x * static_cast<float>(size.x)),

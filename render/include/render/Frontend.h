@@ -90,6 +90,10 @@ public:
     // The font the texts use, or empty when none could be opened.
     const std::string& fontPath() const { return fontPath_; }
 
+    // Makes this window's GL context current; render() does it, direct use of
+    // renderer() with more than one front end alive needs it first.
+    void makeCurrent() const;
+
 private:
     FrontendSettings settings_;
     std::unique_ptr<Renderer> renderer_;  // released before the GL context
