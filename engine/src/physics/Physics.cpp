@@ -328,7 +328,8 @@ struct Physics::Impl {
         const float len = glm::length(in.direction);
         if (!(len > 1e-12f) || !finite(in.origin) || !std::isfinite(len)) return false;
         out.origin = in.origin;
-        out.direction = in.direction / len;
+        // A unit direction is kept bit for bit, so callers testing the same ray agree exactly.
+        out.direction = std::abs(len - 1.0f) < 1e-6f ? in.direction : in.direction / len;
         return true;
     }
 
