@@ -26,6 +26,7 @@ void collectGraphics(const Transform& t, std::vector<Graphic*>& out) {
 void Canvas::Awake() {
     world().service<EventSystem>().registerCanvas(*this);
     rectTransform();
+    fitToScreen();  // so that Transform-based placement works before the first frame
 }
 
 RectTransform& Canvas::rectTransform() const { return rectOf(gameObject()); }
