@@ -8,11 +8,6 @@
 namespace game {
 namespace {
 
-template <class F>
-auto Retry(F f) {
-    return RetryInterrupted(f);
-}
-
 std::string Display(const std::string& name) {
     return !name.empty() && name.front() == '/' ? name.substr(1) : name;
 }
@@ -40,17 +35,17 @@ bool SaveStore::WriteAll(const std::vector<SaveFile>& files) {
         return false;
     };
 
-    if (const int r = Retry([&] { return fs_.MakeDirs(FolderOf(PathOf(files.front().name))); }); r != 0)
+    if (const int r = RetryInterrupted([&] { return fs_.MakeDirs(FolderOf(PathOf(files.front().name))); }); r != 0)
         return fail(files.front(), Step("create the data folder", r));
 
     // 1. Every temporary file complete and on disk.
     for (const SaveFile& f : files) {
         const std::string tmp = PathOf(f.name) + ".tmp";
-        if (const int r = Retry([&] { return fs_.Unlink(tmp); }); r != 0 && r != -ENOENT) {
+        if (const int r = RetryInterrupted([&] { return fs_.Unlink(tmp); }); r != 0 && r != -ENOENT) {
             RemoveTemps(files);
             return fail(f, Step("unlink", r));
         }
-        const int fd = Retry([&] { return fs_.OpenWrite(tmp); });
+        const int fd = RetryInterrupted([&] { return fs_.OpenWrite(tmp); });
         if (fd < 0) {
             RemoveTemps(files);
             return fail(f, Step("open", fd));
@@ -72,7 +67,7 @@ bool SaveStore::WriteAll(const std::vector<SaveFile>& files) {
             done += static_cast<std::size_t>(n);
         }
         if (what.empty()) {
-            if (const int r = Retry([&] { return fs_.Fsync(fd); }); r != 0) what = Step("fsync", r);
+            if (const int r = RetryInterrupted([&] { return fs_.Fsync(fd); }); r != 0) what = Step("fsync", r);
         }
         // Linux releases the descriptor even when close reports EINTR, and
         // the data is already on disk after fsync; any other error counts.
@@ -89,14 +84,14 @@ bool SaveStore::WriteAll(const std::vector<SaveFile>& files) {
     std::vector<bool> placed(files.size(), false);
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string target = PathOf(files[i].name);
-        const int r = Retry([&] { return fs_.Rename(target, target + ".bak"); });
+        const int r = RetryInterrupted([&] { return fs_.Rename(target, target + ".bak"); });
         if (r == 0) {
             movedOld[i] = true;
         } else if (r != -ENOENT) {
             Rollback(files, i, movedOld, placed);
             return fail(files[i], Step("rename", r));
         }
-        if (const int p = Retry([&] { return fs_.Rename(target + ".tmp", target); }); p != 0) {
+        if (const int p = RetryInterrupted([&] { return fs_.Rename(target + ".tmp", target); }); p != 0) {
             Rollback(files, i, movedOld, placed);
             return fail(files[i], Step("rename", p));
         }
@@ -121,7 +116,7 @@ void SaveStore::FsyncFolders(const std::vector<SaveFile>& files, int* firstError
     for (const SaveFile& f : files) {
         const std::string folder = FolderOf(PathOf(f.name));
         if (!done.insert(folder).second) continue;
-        const int r = Retry([&] { return fs_.FsyncDir(folder); });
+        const int r = RetryInterrupted([&] { return fs_.FsyncDir(folder); });
         if (r != 0 && firstError && *firstError == 0) {
             *firstError = r;
             if (failedName) *failedName = Display(f.name);
@@ -135,9 +130,9 @@ void SaveStore::Rollback(const std::vector<SaveFile>& files, std::size_t upTo, c
         const std::string target = PathOf(files[k].name);
         int r = 0;
         if (movedOld[k])
-            r = Retry([&] { return fs_.Rename(target + ".bak", target); });
+            r = RetryInterrupted([&] { return fs_.Rename(target + ".bak", target); });
         else if (placed[k])
-            r = Retry([&] { return fs_.Unlink(target); });
+            r = RetryInterrupted([&] { return fs_.Unlink(target); });
         if (r != 0)
             log_.error("save: could not put back the previous " + Display(files[k].name) + " (" +
                        Step("undo", r) + "); it is in " + Display(files[k].name) + ".bak");
@@ -149,14 +144,14 @@ void SaveStore::Rollback(const std::vector<SaveFile>& files, std::size_t upTo, c
 void SaveStore::RemoveTemps(const std::vector<SaveFile>& files) {
     for (const SaveFile& f : files) {
         const std::string tmp = PathOf(f.name) + ".tmp";
-        Retry([&] { return fs_.Unlink(tmp); });
+        RetryInterrupted([&] { return fs_.Unlink(tmp); });
     }
 }
 
 void SaveStore::RemoveLeftovers(const std::vector<std::string>& names) {
     for (const std::string& n : names) {
         const std::string tmp = PathOf(n) + ".tmp";
-        if (Retry([&] { return fs_.Unlink(tmp); }) == 0)
+        if (RetryInterrupted([&] { return fs_.Unlink(tmp); }) == 0)
             log_.info("save: removed the leftover " + Display(n) + ".tmp of an unfinished save");
     }
 }
@@ -178,7 +173,7 @@ SaveStore::LoadResult SaveStore::Load(const std::string& name, const Decoder& de
         }
         const std::string shown = Display(name) + (i == 0 ? "" : ".bak");
         std::string line = "save: " + shown + " is unreadable (" + reason + ")";
-        if (const int r = Retry([&] { return fs_.Rename(candidates[i], candidates[i] + ".corrupt"); }); r == 0)
+        if (const int r = RetryInterrupted([&] { return fs_.Rename(candidates[i], candidates[i] + ".corrupt"); }); r == 0)
             line += "; kept aside as " + shown + ".corrupt";
         else
             line += "; could not be kept aside (" + Step("rename", r) + ")";
