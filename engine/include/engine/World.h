@@ -203,7 +203,7 @@ private:
     void forEachComponent(const std::function<void(Component&)>& fn, bool activeOnly);
 
     Time time_;
-    std::string dataDirectory_ = ".";
+    std::string dataDirectory_;  // empty: none set, nothing is saved
     InputState input_;
     Random random_;
     Prefs prefs_;
