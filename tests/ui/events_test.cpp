@@ -155,6 +155,32 @@ TEST_F(Events, RaycastTopMostFirstSkippingInactiveAndNonTargets) {
     EXPECT_EQ(topName(p), "-");
 }
 
+TEST_F(Events, WorldSpaceCanvasIsHitThroughTheCameraOnlyWhenAskedTo) {
+    world.input().screenSize = {1280, 720};
+    GameObject& cam = world.create("Main Camera");
+    cam.addComponent<engine::Camera>();
+    cam.transform().setPosition({0, 0, -10});
+    GameObject& signObject = world.create("Sign");
+    signObject.transform().setLocalScale({0.01f, 0.01f, 0.01f});
+    Canvas& sign = signObject.addComponent<Canvas>(RenderMode::WorldSpace);
+    rectOf(signObject).setSizeDelta({200, 100});
+    GameObject& face = world.create("Face", &signObject.transform());
+    rectOf(face).stretch();
+    face.addComponent<Image>();
+    frame();
+
+    const glm::vec2 middle{640, 360};
+    EXPECT_FALSE(sign.receivesEvents);  // bars and floating numbers stay out of the way by default
+    EXPECT_EQ(topName(middle), "-");
+    sign.receivesEvents = true;
+    EXPECT_EQ(topName(middle), "Face");
+    EXPECT_TRUE(rectOf(face).containsScreenPoint(middle));
+    EXPECT_EQ(topName({40, 40}), "-");
+    // An overlay widget lies above the world.
+    image("Hud", {0, 0}, {100, 100});
+    EXPECT_EQ(topName(middle), "Hud");
+}
+
 TEST_F(Events, PointerOverUiFollowsThePrimaryPointer) {
     Image& panel = image("Panel", {0, 0}, {400, 400});
     world.input().pointer = centerOf(panel.gameObject());

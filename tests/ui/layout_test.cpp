@@ -148,6 +148,12 @@ TEST_F(UiTest, ReparentKeepsScreenRectAcrossScaledParents) {
     rectOf(view).setOffsetMax({0, 0});
     expectRect(rectOf(view).screenRect(), rectOf(slot).screenRect(), "fills its slot");
 
+    // Re-parenting through the Transform (same scale) keeps the place and size as well.
+    view.transform().setParent(&dragLayer.transform(), true);
+    expectRect(rectOf(view).screenRect(), rectOf(slot).screenRect(), "moved through the Transform");
+    view.transform().setParent(&slot.transform(), true);
+    expectRect(rectOf(view).screenRect(), rectOf(slot).screenRect(), "and back");
+
     // Without keeping the screen rectangle, the layout values stay and the view follows the new parent.
     rectOf(view).setParent(&dragLayer.transform(), false);
     expectRect(rectOf(view).screenRect(), rectOf(dragLayer).screenRect(), "fills the layer");

@@ -157,6 +157,8 @@ const PointerEventData* EventSystem::pointer(int id) const {
     return it == pointers_.end() ? nullptr : &it->second.data;
 }
 
+// Handlers may destroy objects at once (an immediate scene load), so every
+// object is held by a Ref between handler calls and read again afterwards.
 void EventSystem::press(Pointer& p, glm::vec2 at) {
     PointerEventData& d = p.data;
     d.position = at;
@@ -169,12 +171,12 @@ void EventSystem::press(Pointer& p, glm::vec2 at) {
     d.pointerPressRaycast = d.pointerCurrentRaycast;
     p.held = true;
 
-    GameObject* hit = d.currentObject();
-    GameObject* target = executeHierarchy<IPointerDownHandler>(hit, d, &IPointerDownHandler::OnPointerDown);
-    if (!target) target = handlerObject<IPointerClickHandler>(hit);
-    d.pointerPress = Ref<GameObject>(target);
-    d.rawPointerPress = Ref<GameObject>(hit);
-    d.pointerDrag = Ref<GameObject>(handlerObject<IDragHandler>(hit));
+    const Ref<GameObject> hit = d.pointerCurrentRaycast.gameObject;
+    Ref<GameObject> target(executeHierarchy<IPointerDownHandler>(hit.get(), d, &IPointerDownHandler::OnPointerDown));
+    if (!target) target = Ref<GameObject>(handlerObject<IPointerClickHandler>(hit.get()));
+    d.pointerPress = target;
+    d.rawPointerPress = hit;
+    d.pointerDrag = Ref<GameObject>(handlerObject<IDragHandler>(hit.get()));
     if (GameObject* drag = d.pointerDrag.get())
         execute<IInitializePotentialDragHandler>(drag, d, &IInitializePotentialDragHandler::OnInitializePotentialDrag);
 }
@@ -185,22 +187,21 @@ void EventSystem::move(Pointer& p, glm::vec2 at) {
     d.position = at;
     if (d.delta == glm::vec2(0.0f)) return;
     d.pointerCurrentRaycast = top(at);
-    GameObject* drag = d.pointerDrag.get();
-    if (!drag) return;
+    if (!d.pointerDrag) return;
     if (!d.dragging) {
         const glm::vec2 moved = at - d.pressPosition;
         if (d.useDragThreshold && glm::dot(moved, moved) < dragThreshold * dragThreshold) return;
-        execute<IBeginDragHandler>(drag, d, &IBeginDragHandler::OnBeginDrag);
+        execute<IBeginDragHandler>(d.pointerDrag.get(), d, &IBeginDragHandler::OnBeginDrag);
         d.dragging = true;
         // A drag is not a tap: no click at its release.
         d.eligibleForClick = false;
-        if (d.pointerPress.get() != drag) {
+        if (d.pointerPress.get() != d.pointerDrag.get()) {
             execute<IPointerUpHandler>(d.pointerPress.get(), d, &IPointerUpHandler::OnPointerUp);
             d.pointerPress.reset();
             d.rawPointerPress.reset();
         }
     }
-    if (GameObject* still = d.pointerDrag.get()) execute<IDragHandler>(still, d, &IDragHandler::OnDrag);
+    execute<IDragHandler>(d.pointerDrag.get(), d, &IDragHandler::OnDrag);
 }
 
 void EventSystem::release(Pointer& p, glm::vec2 at) {
@@ -210,13 +211,13 @@ void EventSystem::release(Pointer& p, glm::vec2 at) {
     d.pointerCurrentRaycast = top(at);
     p.held = false;
 
-    GameObject* over = d.currentObject();
+    const Ref<GameObject> over = d.pointerCurrentRaycast.gameObject;
     execute<IPointerUpHandler>(d.pointerPress.get(), d, &IPointerUpHandler::OnPointerUp);
-    GameObject* clickTarget = handlerObject<IPointerClickHandler>(over);
+    GameObject* clickTarget = handlerObject<IPointerClickHandler>(over.get());
     if (d.eligibleForClick && clickTarget && d.pointerPress.get() == clickTarget)
         execute<IPointerClickHandler>(clickTarget, d, &IPointerClickHandler::OnPointerClick);
     if (d.dragging && d.pointerDrag) {
-        executeHierarchy<IDropHandler>(over, d, &IDropHandler::OnDrop);
+        executeHierarchy<IDropHandler>(over.get(), d, &IDropHandler::OnDrop);
         execute<IEndDragHandler>(d.pointerDrag.get(), d, &IEndDragHandler::OnEndDrag);
     }
     d.eligibleForClick = false;

@@ -60,15 +60,20 @@ glm::vec2 RectTransform::anchorReference() const {
 void RectTransform::absorb() const {
     const Transform& t = transform();
     const glm::vec2 local(t.localPosition());
-    if (!parentRect()) {
+    const RectTransform* p = parentRect();
+    if (synced_ && t.parent() != syncedParent_) {
+        // Re-parented through the Transform: keep the size, and the position the Transform kept.
+        sizeDelta_ = p ? appliedSize_ - p->size() * (anchorMax_ - anchorMin_) : appliedSize_;
+        anchoredPosition_ = local - anchorReference();
+        return;
+    }
+    if (!p) {
         // A root rectangle: the Transform alone places it.
         anchoredPosition_ = local;
         return;
     }
     if (!synced_) return;  // first sync: the anchored position is authoritative
-    if (t.parent() != syncedParent_)
-        anchoredPosition_ = local - anchorReference();  // re-parented through the Transform
-    else if (local != appliedLocal_)
+    if (local != appliedLocal_)
         anchoredPosition_ = local - appliedRef_;  // moved through the Transform
 }
 
@@ -80,6 +85,7 @@ void RectTransform::apply() const {
     if (target != glm::vec2(lp)) t.setLocalPosition({target, lp.z});
     appliedLocal_ = target;
     appliedRef_ = ref;
+    appliedSize_ = size();
     syncedParent_ = t.parent();
     synced_ = true;
 }

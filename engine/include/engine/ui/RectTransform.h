@@ -9,6 +9,10 @@
 //
 // Inside a screen-space canvas one world unit is one screen pixel (the canvas
 // root carries the scale factor), with the origin at the bottom-left corner.
+// Moves through the Transform are read against the last layout (the event
+// system lays every canvas out at the start of each frame). Re-parenting
+// through the Transform keeps the rectangle's size; prefer setParent below,
+// which also keeps its place on screen whatever the new parent's scale.
 
 #include <array>
 #include <glm/glm.hpp>
@@ -110,13 +114,14 @@ private:
     glm::vec2 anchorMax_{0.5f};
     glm::vec2 pivot_{0.5f};
     mutable glm::vec2 anchoredPosition_{0.0f};
-    glm::vec2 sizeDelta_{100.0f, 100.0f};
+    mutable glm::vec2 sizeDelta_{100.0f, 100.0f};
 
     // Bookkeeping of the last write to the Transform, to tell outside moves apart.
     mutable bool synced_ = false;
     mutable const Transform* syncedParent_ = nullptr;
     mutable glm::vec2 appliedLocal_{0.0f};
     mutable glm::vec2 appliedRef_{0.0f};
+    mutable glm::vec2 appliedSize_{0.0f};
 };
 
 // The RectTransform of an object, added if it has none.
