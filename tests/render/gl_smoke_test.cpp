@@ -275,18 +275,28 @@ TEST_F(GlSmoke, WorldSpaceBarsFaceTheCameraAndHideBehindMeshes) {
     engine::Camera& cam = topCamera();
     cam.transform().setPosition({0, 2, -10});
     cam.transform().setEulerAngles({0, 0, 0});
-    engine::GameObject& bar = world.create("Canvas_HealthBar");
-    bar.transform().setPosition({0, 2, 0});
-    bar.transform().setLocalScale(glm::vec3(0.01f));
-    auto& c = bar.addComponent<engine::ui::Canvas>();
-    c.renderMode = engine::ui::RenderMode::WorldSpace;
-    engine::ui::rectOf(bar).setSizeDelta({200, 100});
-    engine::GameObject& fill = world.create("Fill", &bar.transform());
-    engine::ui::rectOf(fill).stretch();
-    fill.addComponent<engine::ui::Image>(nullptr, glm::vec4(1, 0, 0, 1));
+    // Authored as a template, so the canvas is world-space before it wakes.
+    const engine::Prefab bar{"Canvas_HealthBar", [](engine::GameObject& o) {
+                                 o.transform().setLocalScale(glm::vec3(0.01f));
+                                 o.addComponent<engine::ui::Canvas>().renderMode = engine::ui::RenderMode::WorldSpace;
+                                 engine::ui::rectOf(o).setSizeDelta({200, 100});
+                                 engine::GameObject& fill = o.world().create("Fill", &o.transform());
+                                 engine::ui::rectOf(fill).stretch();
+                                 fill.addComponent<engine::ui::Image>(nullptr, glm::vec4(1, 0, 0, 1));
+                             }};
+    world.instantiate(bar, {0, 2, 0}, glm::quat(1, 0, 0, 0));
     world.step(1.0f / 60.0f);  // the canvas turns to the camera at the end of the frame
     Image img = draw();
     EXPECT_TRUE(near(img.at(img.w / 2, img.h / 2), {255, 0, 0}, 30)) << ::testing::PrintToString(img.at(img.w / 2, img.h / 2));
+    // Seen from the side, the bar has turned to the camera: not edge-on.
+    cam.transform().setPosition({-10, 2, 0});
+    cam.transform().setEulerAngles({0, 90, 0});
+    world.step(1.0f / 60.0f);
+    img = draw();
+    EXPECT_TRUE(near(img.at(img.w / 2 + 20, img.h / 2), {255, 0, 0}, 30)) << ::testing::PrintToString(img.at(img.w / 2 + 20, img.h / 2));
+    cam.transform().setPosition({0, 2, -10});
+    cam.transform().setEulerAngles({0, 0, 0});
+    world.step(1.0f / 60.0f);
     // A box between the camera and the bar hides it.
     add("Box", meshes::box({1, 1, 1}, {0.1f, 0.9f, 0.1f, 1}), {0, 2, -5});
     img = draw();
