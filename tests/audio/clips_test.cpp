@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/audio/AudioContent.h"
+#include "content/audio/Synth.h"
 #include "engine/World.h"
 
 namespace {
@@ -95,6 +96,18 @@ TEST(SynthesisedClips, AreListedOnceInEachWorldsResources) {
         EXPECT_EQ(game::clipChose(world).get(), clips.chose.get());
         EXPECT_EQ(game::clipError(world).get(), clips.enterError.get());
     }
+}
+
+// The toolkit's fast exponential and table sine stand in for the library
+// functions in every voice; a wrong coefficient would detune or bend all sounds.
+TEST(SynthToolkit, FastExpAndTableSineTrackTheLibrary) {
+    for (double x = -60.0; x <= 5.0; x += 0.0137) {
+        const double want = std::exp(x);
+        EXPECT_NEAR(game::synth::fastExp(x), want, want * 1e-5) << x;
+    }
+    EXPECT_EQ(game::synth::fastExp(-1000.0), 0.0);
+    for (double p = -3.0; p <= 3.0; p += 0.000731)
+        EXPECT_NEAR(game::synth::sine(p), std::sin(2.0 * game::synth::kPi * p), 1e-5) << p;
 }
 
 }  // namespace
