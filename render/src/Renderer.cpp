@@ -106,7 +106,7 @@ void Renderer::render(engine::World& world, glm::ivec2 size) {
     // World-space canvases: health bars and floating numbers, facing the camera.
     m.worldBatch.clear();
     m.screenBatch.clear();
-    UiContext ctx{m.sprites, m.glyphs, sizeF, camera ? &fv : nullptr};
+    UiContext ctx{m.sprites, m.glyphs, camera ? &fv : nullptr};
     buildCanvases(world, ctx, m.worldBatch, m.screenBatch);
     if (camera) m.ui.draw(m.worldBatch, fv.viewProj, true, m.sprites, m.glyphs, m.stats);
     // Canvases are laid out for the input's screen size (the front end keeps it

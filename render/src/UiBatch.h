@@ -21,7 +21,8 @@
 
 namespace render {
 
-// An RGBA atlas of the sprites drawn so far, with a white patch for plain colours.
+// An RGBA atlas of the sprites drawn so far, with a white patch for plain
+// colours. A sprite is copied in on first use, so its pixels are fixed from then on.
 class SpriteAtlas {
 public:
     explicit SpriteAtlas(int size = 2048);

@@ -18,7 +18,6 @@ namespace render {
 struct UiContext {
     SpriteAtlas& sprites;
     GlyphAtlas& glyphs;
-    glm::vec2 screen;             // framebuffer size in pixels
     const FrameView* view;        // null without a camera: world-space canvases are skipped
 };
 

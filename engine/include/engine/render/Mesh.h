@@ -1,7 +1,9 @@
 #pragma once
 // Render-agnostic geometry: triangles with per-vertex positions, normals and
 // colours. The content builds meshes once (see MeshBuilder.h) and shares them
-// between MeshRenderers; the renderer uploads each mesh once, keyed by id().
+// between MeshRenderers; the renderer uploads each mesh once, keyed by id(),
+// so a mesh is fixed once drawn (MeshPtr is const): build a new one to change
+// a shape. GPU copies are released once the last MeshPtr to a mesh is gone.
 
 #include <cstdint>
 #include <memory>
