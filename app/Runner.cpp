@@ -37,18 +37,39 @@ bool Runner::boot() {
         return false;
     }
     w.loadSceneNow(first);
+
+    std::string error;
+    if (!options_.battle.empty()) {
+        script_ = InputScript::parse(battleScript(options_.battle), error);
+    } else if (!options_.script.empty()) {
+        script_ = InputScript::load(options_.script, error);
+    }
+    if (!error.empty()) {
+        std::cerr << "forest: " << error << '\n';
+        return false;
+    }
     return true;
 }
 
 void Runner::step(float dt) {
+    if (script_) script_->beforeFrame(*world_);
     world_->step(dt);
     ++framesRun_;
+    if (!options_.battle.empty() && !battleStarted_ && world_->activeScene() == game::kBattleScene) {
+        battleStarted_ = true;
+        limitFrom_ = framesRun_;
+        limitFromTime_ = world_->time().time;
+    }
 }
 
 bool Runner::finished() const {
     if (world_->quitting()) return true;
-    if (options_.frames && framesRun_ >= *options_.frames) return true;
-    if (options_.seconds && world_->time().time + 1e-9 >= *options_.seconds) return true;
+    if (!options_.battle.empty() && !battleStarted_) {
+        // The way to the battle failed (a missing button, a timed-out wait).
+        return script_ && script_->done();
+    }
+    if (options_.frames && framesRun_ - limitFrom_ >= *options_.frames) return true;
+    if (options_.seconds && world_->time().time - limitFromTime_ + 1e-9 >= *options_.seconds) return true;
     return false;
 }
 
@@ -72,8 +93,12 @@ int Runner::runHeadless() {
         return 2;
     }
     while (!finished()) step(kFixedStep);
+    if (script_)
+        for (const std::string& p : script_->problems()) std::cerr << "forest: script " << p << '\n';
+    const bool battleFailed = !options_.battle.empty() && !battleStarted_;
+    if (battleFailed) std::cerr << "forest: could not enter the battle for level " << options_.battle << '\n';
     shutdown();
-    return 0;
+    return battleFailed ? 1 : 0;
 }
 
 }  // namespace app

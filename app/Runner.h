@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "InputScript.h"
 #include "Options.h"
 #include "engine/World.h"
 
@@ -27,6 +28,8 @@ public:
     int runHeadless();
 
     engine::World& world() { return *world_; }
+    // The input script being played (--script or --battle), if any.
+    const InputScript* script() const { return script_ ? &*script_ : nullptr; }
     const Options& options() const { return options_; }
     static constexpr float kFixedStep = 1.0f / 60.0f;
 
@@ -35,6 +38,11 @@ private:
     std::unique_ptr<engine::World> world_;
     long framesRun_ = 0;
     bool shutDown_ = false;
+    std::optional<InputScript> script_;
+    // With --battle the run's limits count from the battle's first frame.
+    long limitFrom_ = 0;
+    double limitFromTime_ = 0.0;
+    bool battleStarted_ = false;
 };
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "Runner.h"
 
 #ifdef FOREST_HAS_WINDOW
+#include "render/Benchmark.h"
 #include "render/Frontend.h"
 #include "render/SdlAudioBackend.h"
 #endif
@@ -27,9 +28,22 @@ int runWindowed(const Options& options) {
         std::cerr << "forest: cannot open the window: " << frontend.error() << '\n';
         return 1;
     }
+    if (options.bench == "render") {
+        // A fixed battle (50 enemies in view, bars, texts, HUD) drawn for a number of frames.
+        engine::World world;
+        render::buildBenchmarkBattle(world);
+        const int frames = options.frames ? int(*options.frames) : 300;
+        std::cout << render::formatBenchmark(render::runRenderBenchmark(frontend, world, frames)) << '\n';
+        return 0;
+    }
+    if (!options.bench.empty()) {
+        std::cerr << "forest: unknown benchmark mode " << options.bench << " (known: render)\n";
+        return 2;
+    }
     Runner runner(options);
-    runner.world().setAudioBackend(render::openAudioBackend(runner.world().log()));
     if (!runner.boot()) return 1;
+    // After boot, so the "runs silent" line reaches the log file.
+    runner.world().setAudioBackend(render::openAudioBackend(runner.world().log()));
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
