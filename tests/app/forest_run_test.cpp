@@ -1,0 +1,129 @@
+// The forest executable end to end: a headless run leaves the seven save
+// files as any standard AES-256-ECB/Base64 tool reads them, a second run
+// leaves them byte for byte the same, and --battle walks into a battle.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "data/Catalogue.h"
+#include "data/DataManager.h"
+#include "data/JsonForm.h"
+#include "data/SaveSettings.h"
+#include "engine/World.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kForest = std::string(FOREST_BINARY_DIR) + "/forest";
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+int run(const std::string& args) {
+    const std::string cmd = "env -u FOREST_SAVE_KEY " + kForest + " " + args + " >/dev/null 2>&1";
+    return std::system(cmd.c_str());
+}
+
+class ForestRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("forest_run_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+// The new-game JSON text of each file, as the game writes it.
+std::map<std::string, std::string> newGameTexts() {
+    engine::World w;
+    auto& dm = w.create("DataManager").addComponent<game::DataManager>();
+    std::map<std::string, std::string> out;
+    out["/Player.txt"] = game::ToJsonArray(dm.listDataPlayer);
+    out["/Shop.txt"] = game::ToJsonArray(dm.listDataShop);
+    out["/Knapsack.txt"] = game::ToJsonArray(dm.listDataKnapsack);
+    out["/Equip.txt"] = game::ToJsonArray(dm.listDataEquip);
+    out["/Action.txt"] = game::ToJsonArray(dm.listDataAction);
+    out["/QiangHua.txt"] = game::ToJsonArray(dm.listData强化);
+    out["/DaZao.txt"] = game::ToJsonArray(dm.listData打造);
+    return out;
+}
+
+std::string hexOf(const std::string& s) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : s) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+TEST_F(ForestRun, EmptyDataDirGetsSevenStandardFilesAndASecondRunTheSameBytes) {
+    ASSERT_EQ(run("--headless --scene GameHome --data-dir " + dir.string() + " --frames 120"), 0);
+    const auto expected = newGameTexts();
+    std::map<std::string, std::string> first;
+    for (const auto& [name, text] : expected) {
+        const fs::path file = dir.string() + name;
+        ASSERT_TRUE(fs::exists(file)) << name;
+        first[name] = readFile(file);
+        if (std::system("command -v openssl >/dev/null 2>&1") != 0) continue;
+        const fs::path out = dir / "plain.json";
+        const std::string cmd = "openssl enc -d -aes-256-ecb -K " + hexOf(game::kDefaultSaveKey) +
+                                " -base64 -A -in '" + file.string() + "' -out '" + out.string() + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << name;
+        EXPECT_EQ(readFile(out), text) << name;
+        fs::remove(out);
+    }
+    ASSERT_EQ(run("--headless --scene GameHome --data-dir " + dir.string() + " --frames 120"), 0);
+    for (const auto& [name, bytes] : first) EXPECT_EQ(readFile(dir.string() + name), bytes) << name;
+}
+
+TEST_F(ForestRun, ReportHoldsHeroListsAndShop) {
+    const fs::path report = dir / "report.json";
+    fs::create_directories(dir);
+    ASSERT_EQ(run("--headless --scene GameHome --data-dir " + (dir / "d").string() + " --frames 30 --report " +
+                  report.string()),
+              0);
+    const auto j = nlohmann::json::parse(readFile(report));
+    EXPECT_EQ(j["hero"]["AttackSpeed"], 0.8);
+    EXPECT_EQ(j["hero"]["Money"], 10);
+    const std::pair<const char*, std::size_t> lists[] = {{"Shop", 30},  {"Knapsack", 30}, {"Equip", 6},
+                                                         {"Action", 5}, {"QiangHua", 1},  {"DaZao", 1}};
+    for (const auto& [key, length] : lists) EXPECT_EQ(j["lists"][key].size(), length) << key;
+    EXPECT_EQ(j["lists"]["Knapsack"][0]["name"], "SwordStar1");
+    EXPECT_EQ(j["lists"]["Knapsack"][1]["count"], 20);
+    EXPECT_EQ(j["shop"]["sales"], 0);
+}
+
+TEST_F(ForestRun, BattleOptionGoesThroughTheLoadingScreenIntoTheForest) {
+    const fs::path report = dir / "report.json";
+    fs::create_directories(dir);
+    ASSERT_EQ(run("--headless --data-dir " + (dir / "d").string() + " --battle 30 --frames 10 --report " +
+                  report.string()),
+              0);
+    const auto j = nlohmann::json::parse(readFile(report));
+    EXPECT_EQ(j["scene"], "Game森林");
+    EXPECT_NE(run("--headless --data-dir " + (dir / "d").string() + " --battle 35 --frames 10"), 0)
+        << "a level without a button cannot be entered";
+}
+
+TEST_F(ForestRun, BadCommandLinesFail) {
+    EXPECT_NE(run("--headless --data-dir " + dir.string()), 0) << "headless needs a limit";
+    EXPECT_NE(run("--headless --data-dir " + dir.string() + " --frames 5 --scene Nowhere"), 0);
+    EXPECT_NE(run("--no-such-flag"), 0);
+}
+
+}  // namespace
