@@ -1,7 +1,7 @@
 #pragma once
-// Counts heap allocations made through operator new while armed. The
-// replacement operators live in alloc_counter.cpp and serve the whole
-// test binary.
+// Counts heap allocations made through operator new and Detour's allocator
+// while armed. The replacements live in alloc_counter.cpp and serve the
+// whole test binary.
 
 namespace navtest {
 
