@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/ui/EventSystem.h"
@@ -10,18 +13,6 @@
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
-
-namespace {
-
-void collectGraphics(const Transform& t, std::vector<Graphic*>& out) {
-    const GameObject& o = t.gameObject();
-    if (!o.activeSelf() || o.destroyed()) return;
-    for (Graphic* g : o.getComponents<Graphic>())
-        if (g->enabled()) out.push_back(g);
-    for (const Transform* c : t.children()) collectGraphics(*c, out);
-}
-
-}  // namespace
 
 void Canvas::Awake() {
     world().service<EventSystem>().registerCanvas(*this);
@@ -66,24 +57,70 @@ void Canvas::fitToScreen() {
     r.anchoredPosition_ = glm::vec2(t.localPosition());
 }
 
-// Pre-order walk of active objects: a parent is laid out before its children.
-void Canvas::layoutBelow(Transform& t) {
-    if (!t.gameObject().activeSelf()) return;
-    if (auto* r = t.gameObject().getComponent<RectTransform>()) {
-        r->absorb();
-        r->apply();
+// Pre-order walk of active objects: a parent is laid out (and its matrix
+// known) before its children, so each rectangle is visited once.
+void Canvas::walk(Transform& t, const glm::mat4& parentWorld, const RectTransform* parentRect, glm::vec2 parentSize,
+                  GroupState group, std::vector<LaidOutGraphic>* out) {
+    GameObject& o = t.gameObject();
+    if (!o.activeSelf() || o.destroyed()) return;
+    RectTransform* rt = nullptr;
+    for (const auto& c : o.components())  // usually the first component
+        if ((rt = dynamic_cast<RectTransform*>(c.get())) && !rt->destroyed()) break;
+        else rt = nullptr;
+    RectTransform::Parts fallback;
+    if (!rt)
+        for (const auto& c : o.components()) {
+            if (auto* g = dynamic_cast<Graphic*>(c.get())) fallback.graphics.push_back(g);
+            else if (auto* cg = dynamic_cast<CanvasGroup*>(c.get())) fallback.groups.push_back(cg);
+        }
+    const RectTransform::Parts& parts = rt ? rt->parts() : fallback;
+    for (CanvasGroup* cg : parts.groups) {
+        if (cg->destroyed() || !cg->enabled()) continue;
+        group.alpha *= std::clamp(cg->alpha, 0.0f, 1.0f);
+        group.blocksRaycasts = group.blocksRaycasts && cg->blocksRaycasts;
+        group.interactable = group.interactable && cg->interactable;
     }
-    for (Transform* c : t.children()) layoutBelow(*c);
+    glm::vec2 size(0.0f);
+    if (rt) {
+        rt->absorbIn(parentRect, parentSize);
+        rt->applyIn(parentRect, parentSize);
+        size = rt->appliedSize_;
+    }
+    // Translation, rotation, scale, composed directly (the same as Transform::localToWorld).
+    glm::mat4 local = glm::mat4_cast(t.localRotation());
+    const glm::vec3 sc = t.localScale();
+    local[0] *= sc.x;
+    local[1] *= sc.y;
+    local[2] *= sc.z;
+    local[3] = glm::vec4(t.localPosition(), 1.0f);
+    const glm::mat4 world = parentWorld * local;
+    if (out) {
+        const Rect r = rt ? Rect{-size.x * rt->pivot_.x, -size.y * rt->pivot_.y, size.x, size.y} : Rect{};
+        for (Graphic* g : parts.graphics)
+            if (!g->destroyed() && g->enabled()) out->push_back({g, world, r, group});
+    }
+    for (Transform* c : t.children()) walk(*c, world, rt, size, group, out);
 }
 
-void Canvas::layout() {
+void Canvas::layout(std::vector<LaidOutGraphic>* out) {
     fitToScreen();
-    layoutBelow(transform());
+    // Groups above the canvas count too.
+    GroupState group;
+    glm::mat4 parentWorld(1.0f);
+    if (Transform* p = transform().parent()) {
+        group = groupStateOf(p->gameObject());
+        parentWorld = p->localToWorld();
+    }
+    const RectTransform* parentRect = rectTransform().parentRect();
+    walk(transform(), parentWorld, parentRect, parentRect ? parentRect->size() : glm::vec2(0.0f), group, out);
 }
 
-std::vector<Graphic*> Canvas::graphicsInOrder() const {
+std::vector<Graphic*> Canvas::graphicsInOrder() {
+    std::vector<LaidOutGraphic> laid;
+    layout(&laid);
     std::vector<Graphic*> out;
-    collectGraphics(transform(), out);
+    out.reserve(laid.size());
+    for (const LaidOutGraphic& l : laid) out.push_back(l.graphic);
     return out;
 }
 
@@ -104,15 +141,23 @@ GroupState groupStateOf(const GameObject& object) {
 
 std::vector<DrawItem> collectDrawList(World& world, RenderMode mode) {
     std::vector<DrawItem> out;
+    std::vector<LaidOutGraphic> laid;
+    out.reserve(256);
     for (Canvas* c : Canvas::all(world)) {
         if (c->renderMode != mode || !c->visible()) continue;
-        c->layout();
-        for (Graphic* g : c->graphicsInOrder()) {
+        laid.clear();
+        c->layout(&laid);
+        for (const LaidOutGraphic& l : laid) {
             DrawItem item;
-            item.graphic = g;
+            item.graphic = l.graphic;
             item.canvas = c;
-            item.corners = g->rectTransform().worldCornersAsLaidOut();
-            item.color = g->drawColor();
+            const glm::vec2 lo = l.rect.min(), hi = l.rect.max();
+            auto at = [&](float x, float y) { return glm::vec3(l.localToWorld * glm::vec4(x, y, 0.0f, 1.0f)); };
+            item.corners = {at(lo.x, lo.y), at(lo.x, hi.y), at(hi.x, hi.y), at(hi.x, lo.y)};
+            item.color = l.graphic->color;
+            item.color.w *= l.group.alpha;
+            item.localToWorld = l.localToWorld;
+            item.rect = l.rect;
             out.push_back(item);
         }
     }

@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "engine/Camera.h"
@@ -49,6 +50,20 @@ GameObject* executeHierarchy(GameObject* object, PointerEventData& data, void (I
     return target;
 }
 
+// Whether a ray meets a rectangle given in the local units of a matrix: solves
+// origin + u x + v y = rayOrigin + s dir for (u, v, s) by Cramer's rule.
+bool hitsRect(const glm::mat4& m, const Rect& rect, glm::vec3 origin, glm::vec3 dir) {
+    const glm::vec3 x(m[0]), y(m[1]), o(m[3]);
+    const glm::vec3 nd = -dir;
+    const float det = glm::dot(x, glm::cross(y, nd));
+    if (std::abs(det) < 1e-20f) return false;  // the ray runs along the rectangle's plane
+    const glm::vec3 b = origin - o;
+    const float u = glm::dot(b, glm::cross(y, nd)) / det;
+    const float v = glm::dot(x, glm::cross(b, nd)) / det;
+    if (!std::isfinite(u) || !std::isfinite(v)) return false;
+    return rect.contains({u, v});
+}
+
 }  // namespace
 
 EventSystem::EventSystem(World& world) : world_(world) {
@@ -80,11 +95,12 @@ std::vector<Canvas*> EventSystem::canvases() {
 }
 
 void EventSystem::faceCameras() {
-    const Camera* cam = Camera::main(world_);
-    if (!cam) return;
-    const glm::quat rot = cam->transform().rotation();
-    for (Canvas* c : canvases())
-        if (c->isWorldSpace() && c->faceCamera && c->isActiveAndEnabled()) c->transform().setRotation(rot);
+    const Camera* cam = nullptr;
+    for (Canvas* c : canvases()) {
+        if (!c->isWorldSpace() || !c->faceCamera || !c->isActiveAndEnabled()) continue;
+        if (!cam && !(cam = Camera::main(world_))) return;  // looked up only when a canvas needs it
+        c->transform().setRotation(cam->transform().rotation());
+    }
 }
 
 // ---------------------------------------------------------------- raycasts
@@ -97,6 +113,7 @@ std::vector<RaycastResult> EventSystem::raycastAll(glm::vec2 at) {
     std::reverse(order.begin(), firstWorld);
     const Camera* cam = nullptr;
     bool camLooked = false;
+    std::vector<LaidOutGraphic>& laid = scratch_;  // kept between calls: no allocation per raycast
     for (Canvas* c : order) {
         if (!c->visible() || !c->receivesEvents) continue;
         glm::vec3 origin(at, -1.0f), dir(0.0f, 0.0f, 1.0f);
@@ -110,13 +127,12 @@ std::vector<RaycastResult> EventSystem::raycastAll(glm::vec2 at) {
             origin = ray.origin;
             dir = ray.direction;
         }
-        c->layout();
-        const std::vector<Graphic*> graphics = c->graphicsInOrder();
-        for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
-            Graphic* g = *it;
-            if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
-            if (!g->rectTransform().containsRay(origin, dir)) continue;
-            if (!groupStateOf(g->gameObject()).blocksRaycasts) continue;
+        laid.clear();
+        c->layout(&laid);
+        for (auto it = laid.rbegin(); it != laid.rend(); ++it) {
+            Graphic* g = it->graphic;
+            if (!g->raycastTarget || !it->group.blocksRaycasts) continue;
+            if (!hitsRect(it->localToWorld, it->rect, origin, dir)) continue;
             RaycastResult r;
             r.gameObject = Ref<GameObject>(g->gameObject());
             r.graphic = Ref<Graphic>(g);

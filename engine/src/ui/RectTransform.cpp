@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine::ui {
 
@@ -31,6 +32,23 @@ glm::vec3 lossyScale(const Transform& t) {
 
 }  // namespace
 
+const RectTransform::Parts& RectTransform::parts() const {
+    const auto& comps = gameObject().components();
+    bool same = parts_.ids.size() == comps.size();
+    for (std::size_t i = 0; same && i < comps.size(); ++i)
+        same = parts_.ids[i] == std::make_pair(comps[i]->slot(), comps[i]->generation());
+    if (same) return parts_;
+    parts_.ids.clear();
+    parts_.graphics.clear();
+    parts_.groups.clear();
+    for (const auto& c : comps) {
+        parts_.ids.emplace_back(c->slot(), c->generation());
+        if (auto* g = dynamic_cast<Graphic*>(c.get())) parts_.graphics.push_back(g);
+        else if (auto* cg = dynamic_cast<CanvasGroup*>(c.get())) parts_.groups.push_back(cg);
+    }
+    return parts_;
+}
+
 RectTransform& rectOf(GameObject& object) {
     if (auto* r = object.getComponent<RectTransform>()) return *r;
     return object.addComponent<RectTransform>();
@@ -52,19 +70,36 @@ Canvas* RectTransform::canvas() const {
 
 glm::vec2 RectTransform::anchorReference() const {
     const RectTransform* p = parentRect();
+    return anchorReferenceIn(p, p ? p->size() : glm::vec2(0.0f));
+}
+
+glm::vec2 RectTransform::anchorReferenceIn(const RectTransform* p, glm::vec2 parentSize) const {
     if (!p) return glm::vec2(0.0f);
-    const Rect pr = p->rect();
-    return pr.min() + pr.size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
+    const glm::vec2 parentMin = -parentSize * p->pivot_;
+    return parentMin + parentSize * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
+}
+
+glm::vec2 RectTransform::sizeIn(const RectTransform* p, glm::vec2 parentSize) const {
+    return p ? parentSize * (anchorMax_ - anchorMin_) + sizeDelta_ : sizeDelta_;
 }
 
 void RectTransform::absorb() const {
+    const RectTransform* p = parentRect();
+    absorbIn(p, p ? p->size() : glm::vec2(0.0f));
+}
+
+void RectTransform::apply() const {
+    const RectTransform* p = parentRect();
+    applyIn(p, p ? p->size() : glm::vec2(0.0f));
+}
+
+void RectTransform::absorbIn(const RectTransform* p, glm::vec2 parentSize) const {
     const Transform& t = transform();
     const glm::vec2 local(t.localPosition());
-    const RectTransform* p = parentRect();
     if (synced_ && t.parent() != syncedParent_) {
         // Re-parented through the Transform: keep the size, and the position the Transform kept.
-        sizeDelta_ = p ? appliedSize_ - p->size() * (anchorMax_ - anchorMin_) : appliedSize_;
-        anchoredPosition_ = local - anchorReference();
+        sizeDelta_ = p ? appliedSize_ - parentSize * (anchorMax_ - anchorMin_) : appliedSize_;
+        anchoredPosition_ = local - anchorReferenceIn(p, parentSize);
         return;
     }
     if (!p) {
@@ -73,19 +108,18 @@ void RectTransform::absorb() const {
         return;
     }
     if (!synced_) return;  // first sync: the anchored position is authoritative
-    if (local != appliedLocal_)
-        anchoredPosition_ = local - appliedRef_;  // moved through the Transform
+    if (local != appliedLocal_) anchoredPosition_ = local - appliedRef_;  // moved through the Transform
 }
 
-void RectTransform::apply() const {
+void RectTransform::applyIn(const RectTransform* p, glm::vec2 parentSize) const {
     Transform& t = transform();
     const glm::vec3 lp = t.localPosition();
-    const glm::vec2 ref = anchorReference();
+    const glm::vec2 ref = anchorReferenceIn(p, parentSize);
     const glm::vec2 target = ref + anchoredPosition_;
     if (target != glm::vec2(lp)) t.setLocalPosition({target, lp.z});
     appliedLocal_ = target;
     appliedRef_ = ref;
-    appliedSize_ = size();
+    appliedSize_ = sizeIn(p, parentSize);
     syncedParent_ = t.parent();
     synced_ = true;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 class Transform;
@@ -24,9 +25,25 @@ class World;
 namespace engine::ui {
 
 class Graphic;
-class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+
+// Accumulated CanvasGroup settings of an object (a disabled group counts as absent).
+struct GroupState {
+    float alpha = 1.0f;
+    bool blocksRaycasts = true;
+    bool interactable = true;
+};
+GroupState groupStateOf(const GameObject& object);
+
+// A drawn graphic after layout: its rectangle (in its own local units) and
+// the matrix that takes those units to the world (screen pixels for overlay).
+struct LaidOutGraphic {
+    Graphic* graphic = nullptr;
+    glm::mat4 localToWorld{1.0f};
+    Rect rect;
+    GroupState group;
+};
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 class Canvas : public Component {
@@ -64,17 +81,19 @@ public:
     // Fits the root rectangle to the screen: a root overlay canvas sits at the
     // screen centre, scaled by the scale factor, sized screen / scale factor.
     void fitToScreen();
-    // fitToScreen, then lays out every rectangle below; the event system and
-    // the renderer call it each frame.
-    void layout();
-    // Every graphic below that is drawn, in draw order (after layout()).
-    std::vector<Graphic*> graphicsInOrder() const;
+    // fitToScreen, then lays out every active rectangle below in one walk,
+    // collecting the drawn graphics in draw order if asked; the event system
+    // and the renderer do it each frame.
+    void layout(std::vector<LaidOutGraphic>* graphics = nullptr);
+    // Every graphic below that is drawn, in draw order.
+    std::vector<Graphic*> graphicsInOrder();
 
     // Live root canvases of a world: overlay ones in draw order, then world-space ones.
     static std::vector<Canvas*> all(World& world);
 
 private:
-    static void layoutBelow(Transform& t);
+    static void walk(Transform& t, const glm::mat4& parentWorld, const RectTransform* parentRect,
+                     glm::vec2 parentSize, GroupState group, std::vector<LaidOutGraphic>* out);
 };
 
 // Fades and blocks a subtree: alpha multiplies the colours of every graphic
@@ -88,13 +107,6 @@ public:
     bool interactable = true;
 };
 
-// Accumulated CanvasGroup settings of an object (an inactive or disabled group counts as absent).
-struct GroupState {
-    float alpha = 1.0f;
-    bool blocksRaycasts = true;
-    bool interactable = true;
-};
-GroupState groupStateOf(const GameObject& object);
 
 // What the renderer draws for one graphic.
 struct DrawItem {
@@ -102,6 +114,8 @@ struct DrawItem {
     Canvas* canvas = nullptr;              // the root canvas
     std::array<glm::vec3, 4> corners{};    // lower-left, upper-left, upper-right, lower-right
     glm::vec4 color{1.0f};                 // the graphic's colour with the groups' alpha applied
+    glm::mat4 localToWorld{1.0f};          // the graphic's local units to world (overlay: pixels)
+    Rect rect;                             // the graphic's rectangle in its local units
 };
 
 // Lays out every canvas and returns what to draw: overlay items (corners in

@@ -21,6 +21,7 @@
 
 #include "engine/Object.h"
 #include "engine/World.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine::ui {
 
@@ -130,6 +131,7 @@ private:
     World& world_;
     std::vector<Ref<Canvas>> canvases_;
     std::map<int, Pointer> pointers_;
+    std::vector<LaidOutGraphic> scratch_;
 };
 
 }  // namespace engine::ui

@@ -15,6 +15,9 @@
 // which also keeps its place on screen whatever the new parent's scale.
 
 #include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
 #include <glm/glm.hpp>
 
 #include "engine/Component.h"
@@ -26,6 +29,8 @@ class Transform;
 namespace engine::ui {
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
 
 // An axis-aligned rectangle; contains() takes the lower edges in and leaves
 // the upper edges out, so neighbouring cells never both claim a point.
@@ -42,7 +47,7 @@ struct Rect {
     bool contains(glm::vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     // ---- layout values
     glm::vec2 anchorMin() const { return anchorMin_; }
@@ -109,6 +114,11 @@ private:
     // Writes the anchored position to the Transform's local position.
     void apply() const;
     glm::vec2 anchorReference() const;
+    // The same with the parent's rectangle given (the layout walk knows it already).
+    void absorbIn(const RectTransform* parent, glm::vec2 parentSize) const;
+    void applyIn(const RectTransform* parent, glm::vec2 parentSize) const;
+    glm::vec2 anchorReferenceIn(const RectTransform* parent, glm::vec2 parentSize) const;
+    glm::vec2 sizeIn(const RectTransform* parent, glm::vec2 parentSize) const;
 
     glm::vec2 anchorMin_{0.5f};
     glm::vec2 anchorMax_{0.5f};
@@ -122,6 +132,16 @@ private:
     mutable glm::vec2 appliedLocal_{0.0f};
     mutable glm::vec2 appliedRef_{0.0f};
     mutable glm::vec2 appliedSize_{0.0f};
+
+    // The UI components of this object, kept for the layout walk; checked
+    // against the ids of the object's components, so it never outlives one.
+    struct Parts {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> ids;
+        std::vector<Graphic*> graphics;
+        std::vector<CanvasGroup*> groups;
+    };
+    const Parts& parts() const;
+    mutable Parts parts_;
 };
 
 // The RectTransform of an object, added if it has none.
