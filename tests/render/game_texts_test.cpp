@@ -1,0 +1,61 @@
+// Every text the game can show has its glyphs in the chosen font: the
+// captions of every scene's widgets (hidden panels included), the texts the
+// code puts on screen, and the item names.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "content/Content.h"
+#include "data/DataManager.h"
+#include "engine/World.h"
+#include "engine/ui/Graphic.h"
+#include "render/Font.h"
+
+namespace {
+
+// Texts that the code sets at run time rather than authoring on a widget.
+const char* const kRuntimeTexts[] = {
+    "加载完成 请点击任意位置", "0123456789%.-+", "格子满了 请清理背包", "商店满了", "开启商店", "恭喜通关！",
+};
+
+void collectTexts(engine::World& world, std::set<std::string>& out) {
+    for (engine::GameObject* o : world.objects())
+        for (auto* t : o->getComponents<engine::ui::Text>())
+            if (!t->text.empty()) out.insert(t->text);
+}
+
+TEST(GameTexts, EveryCaptionOfEverySceneHasItsGlyphs) {
+    const std::string font = render::findFontPath();
+    ASSERT_FALSE(font.empty()) << "no CJK font found (fonts-wqy-microhei or fonts-noto-cjk, or FOREST_FONT)";
+
+    const auto dir = std::filesystem::temp_directory_path() / ("game_texts_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::set<std::string> texts(std::begin(kRuntimeTexts), std::end(kRuntimeTexts));
+    {
+        engine::World world;
+        world.setDataDirectory(dir.string());
+        game::registerContent(world);
+        // Every registered scene, built in turn; the persistent canvas stays.
+        for (const char* scene : {game::defaultFirstScene().c_str(), game::kHomeScene, game::kBattleScene}) {
+            if (!world.hasScene(scene)) continue;
+            world.loadSceneNow(scene);
+            world.step(1.0f / 60.0f);
+            collectTexts(world, texts);
+        }
+        if (auto* dm = game::DataManager::Instance.get())
+            for (const auto* list : {&dm->listDataBlood, &dm->listDataStar1, &dm->listDataStar5})
+                for (const auto& item : *list) texts.insert(item->Name());
+    }
+    std::filesystem::remove_all(dir);
+
+    ASSERT_GT(texts.size(), 20u);
+    for (const std::string& text : texts) {
+        const auto missing = render::missingGlyphs(font, text);
+        EXPECT_TRUE(missing.empty()) << "\"" << text << "\" lacks " << missing.size() << " glyph(s), first: "
+                                     << (missing.empty() ? "" : missing.front());
+    }
+}
+
+}  // namespace
