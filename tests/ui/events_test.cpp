@@ -162,7 +162,8 @@ TEST_F(Events, WorldSpaceCanvasIsHitThroughTheCameraOnlyWhenAskedTo) {
     cam.transform().setPosition({0, 0, -10});
     GameObject& signObject = world.create("Sign");
     signObject.transform().setLocalScale({0.01f, 0.01f, 0.01f});
-    Canvas& sign = signObject.addComponent<Canvas>(RenderMode::WorldSpace);
+    Canvas& sign = signObject.addComponent<Canvas>();
+    sign.renderMode = RenderMode::WorldSpace;
     rectOf(signObject).setSizeDelta({200, 100});
     GameObject& face = world.create("Face", &signObject.transform());
     rectOf(face).stretch();
@@ -170,8 +171,11 @@ TEST_F(Events, WorldSpaceCanvasIsHitThroughTheCameraOnlyWhenAskedTo) {
     frame();
 
     const glm::vec2 middle{640, 360};
-    EXPECT_FALSE(sign.receivesEvents);  // bars and floating numbers stay out of the way by default
+    EXPECT_FALSE(sign.raycastable());  // bars and floating numbers stay out of the way by default
     EXPECT_EQ(topName(middle), "-");
+    sign.renderMode = RenderMode::ScreenSpaceOverlay;  // the default follows the mode set after creation
+    EXPECT_TRUE(sign.raycastable());
+    sign.renderMode = RenderMode::WorldSpace;
     sign.receivesEvents = true;
     EXPECT_EQ(topName(middle), "Face");
     EXPECT_TRUE(rectOf(face).containsScreenPoint(middle));

@@ -112,6 +112,7 @@ TEST_F(UiTest, MovesThroughTheTransformAreReadBack) {
     canvas->scaleMode = ScaleMode::ConstantPixelSize;
     GameObject& panel = rectObject("Panel", nullptr, {0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 400});
     GameObject& view = rectObject("View", &panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 50});
+    frame();  // laid out once, as any handler or Update sees it
     // A drag handler moves the view to the pointer through its Transform (screen pixels, depth 0).
     view.transform().setPosition({700.0f, 650.0f, 0.0f});
     EXPECT_EQ(rectOf(view).anchoredPosition(), glm::vec2(700 - 300, 650 - 300));
@@ -171,7 +172,8 @@ TEST_F(UiTest, WorldSpaceCanvasTurnsToTheCameraEveryFrame) {
     GameObject& barObject = world.create("Canvas_HealthBar", &enemy.transform());
     barObject.transform().setLocalPosition({0, 2, 0});
     barObject.transform().setLocalScale({0.01f, 0.01f, 0.01f});
-    Canvas& bar = barObject.addComponent<Canvas>(RenderMode::WorldSpace);
+    Canvas& bar = barObject.addComponent<Canvas>();
+    bar.renderMode = RenderMode::WorldSpace;  // set after creation, as content does
     rectOf(barObject).setSizeDelta({100, 20});
     GameObject& fill = world.create("Fill", &barObject.transform());
     rectOf(fill).stretch();

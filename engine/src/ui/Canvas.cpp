@@ -16,8 +16,9 @@ namespace engine::ui {
 
 void Canvas::Awake() {
     world().service<EventSystem>().registerCanvas(*this);
+    // No fitting here: content often sets the render mode right after adding
+    // the canvas, and a world-space canvas must keep its Transform.
     rectTransform();
-    fitToScreen();  // so that Transform-based placement works before the first frame
 }
 
 RectTransform& Canvas::rectTransform() const { return rectOf(gameObject()); }

@@ -115,7 +115,7 @@ std::vector<RaycastResult> EventSystem::raycastAll(glm::vec2 at) {
     bool camLooked = false;
     std::vector<LaidOutGraphic>& laid = scratch_;  // kept between calls: no allocation per raycast
     for (Canvas* c : order) {
-        if (!c->visible() || !c->receivesEvents) continue;
+        if (!c->visible() || !c->raycastable()) continue;
         glm::vec3 origin(at, -1.0f), dir(0.0f, 0.0f, 1.0f);
         if (c->isWorldSpace()) {
             if (!camLooked) {
@@ -244,6 +244,10 @@ void EventSystem::release(Pointer& p, glm::vec2 at) {
 }
 
 void EventSystem::process() {
+    // Lay everything out first, so that Updates moving widgets through their
+    // Transforms work against this frame's screen.
+    for (Canvas* c : canvases())
+        if (c->visible()) c->layout();
     const InputState in = world_.input();  // a copy: handlers may drive the input for the next frame
     if (!in.touches.empty()) {
         std::set<int> seen;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <glm/glm.hpp>
+#include <optional>
 #include <vector>
 
 #include "engine/Component.h"
@@ -49,7 +50,7 @@ enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 class Canvas : public Component {
 public:
     Canvas() = default;
-    explicit Canvas(RenderMode mode) : renderMode(mode), receivesEvents(mode == RenderMode::ScreenSpaceOverlay) {}
+    explicit Canvas(RenderMode mode) : renderMode(mode) {}
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
@@ -61,9 +62,11 @@ public:
     float constantScaleFactor = 1.0f;  // for ConstantPixelSize
     // ---- world space
     bool faceCamera = true;
-    // ---- events: whether the event system raycasts this canvas (on by default
-    // for overlay canvases; a world-space one is hit through the main camera).
-    bool receivesEvents = true;
+    // ---- events: whether the event system raycasts this canvas. Unset means
+    // by mode: overlay canvases yes, world-space ones (bars, floating numbers)
+    // no; a world-space canvas that is asked to is hit through the main camera.
+    std::optional<bool> receivesEvents;
+    bool raycastable() const { return receivesEvents.value_or(renderMode == RenderMode::ScreenSpaceOverlay); }
 
     void Awake() override;
 
