@@ -7,13 +7,15 @@
 //     frame; CrowdService is one whole World::step with NavMeshAgents and a
 //     chaser component on each enemy. 51 and 500 agents.
 // (b) Building the mesh: NavMesh::build beside the same Recast pipeline
-//     written out raw (aim: ratio at most 1.1).
+//     written out raw (aim: ratio at most 1.1); BuildInterleaved runs both in
+//     turn in every iteration, which holds steady on a busy machine.
 // The ratios ours / floor are printed at the end.
 //
 //   bench_nav
 //   bench_nav --benchmark_filter=Build
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -183,6 +185,36 @@ void BM_BuildService(benchmark::State& state) {
     state.counters["polygons"] = nav.polygonCount();
 }
 BENCHMARK(BM_BuildService)->Unit(benchmark::kMillisecond);
+
+// Both builds in turn within each iteration, so that load from other
+// processes falls on both alike; the printed build ratio comes from here.
+double gInterleavedBuildRatio = 0.0;
+
+void BM_BuildInterleaved(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    engine::World world;
+    engine::NavMesh& nav = world.service<engine::NavMesh>();
+    double bare = 0.0, ours = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        {
+            BareMesh m;
+            m.mesh = bareBuild(forest());
+            benchmark::DoNotOptimize(m.mesh);
+        }
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(nav.build(forest()));
+        const auto t2 = Clock::now();
+        bare += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        ours += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["bare_ms"] = bare / n;
+    state.counters["service_ms"] = ours / n;
+    state.counters["ratio"] = ours / bare;
+    gInterleavedBuildRatio = ours / bare;
+}
+BENCHMARK(BM_BuildInterleaved)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // ---------------------------------------------------------------- (a) the chase
 
@@ -354,6 +386,9 @@ int main(int argc, char** argv) {
         if (it == reporter.times.end() || bare <= 0.0) continue;
         std::printf("  %-26s %.3f  (%s vs %s)\n", ours.c_str(), it->second / bare, ours.c_str(), name.c_str());
     }
+    if (gInterleavedBuildRatio > 0.0)
+        std::printf("  %-26s %.3f  (both builds in turn, the figure to hold to 1.1)\n", "BM_BuildInterleaved",
+                    gInterleavedBuildRatio);
     benchmark::Shutdown();
     return 0;
 }
