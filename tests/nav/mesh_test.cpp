@@ -64,6 +64,9 @@ TEST_F(MeshQueries, RockIsCutOutOfTheMesh) {
     EXPECT_FALSE(nav().isOnMesh({2.2f, 0, 0}));  // within the agent radius of the rock
     EXPECT_TRUE(nav().isOnMesh({3.0f, 0, 0}));
     EXPECT_TRUE(nav().isOnMesh({-15, 0, 15}));
+    EXPECT_TRUE(nav().isOnMesh({-15, 0.3f, 15}));   // within the climb height
+    EXPECT_FALSE(nav().isOnMesh({-15, 1.0f, 15}));  // in the air
+    EXPECT_FALSE(nav().isOnMesh({-15, 0, 20.5f}));  // beside the ground
     EXPECT_GT(nav().polygonCount(), 0);
 }
 

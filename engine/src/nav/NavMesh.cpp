@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cfloat>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -171,7 +170,6 @@ NavMesh::~NavMesh() {
 
 bool NavMesh::build(const NavMeshDef& def) {
     Impl& m = *impl_;
-    const auto started = std::chrono::steady_clock::now();
     clear();
     m.settings = def.settings;
 
@@ -208,10 +206,10 @@ bool NavMesh::build(const NavMeshDef& def) {
         a->placeFailed_ = false;
         if (a->isActiveAndEnabled()) place(*a);
     }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    // No timing here: the log of a seeded run must read the same every time.
     char line[160];
-    std::snprintf(line, sizeof line, "NavMesh: built %d polygons from %zu triangles and %zu obstacles in %.1f ms",
-                  m.polygons, def.geometry.triangles().size() / 3, def.geometry.obstacles().size(), ms);
+    std::snprintf(line, sizeof line, "NavMesh: built %d polygons from %zu triangles and %zu obstacles", m.polygons,
+                  def.geometry.triangles().size() / 3, def.geometry.obstacles().size());
     world_.log().info(line);
     return true;
 }
@@ -260,7 +258,16 @@ std::optional<glm::vec3> NavMesh::samplePosition(const glm::vec3& point, float m
 }
 
 bool NavMesh::isOnMesh(const glm::vec3& point, float tolerance) const {
-    return samplePosition(point, tolerance, kNavAllAreas).has_value();
+    const Impl& m = *impl_;
+    if (!m.query || !(tolerance >= 0.0f)) return false;
+    // The mesh follows the ground only to within a voxel, so height is judged by the climb.
+    const float up = std::max(m.settings.agentMaxClimb, m.settings.cellHeight) + tolerance;
+    const float r = std::max(tolerance, 1e-4f);
+    const float ext[3] = {r, up, r};
+    dtPolyRef ref;
+    glm::vec3 out;
+    if (!m.nearest(point, ext, filterFor(kNavAllAreas), ref, out)) return false;
+    return dist2Sq(point, out) <= tolerance * tolerance + 1e-8f && std::abs(point.y - out.y) <= up;
 }
 
 std::vector<glm::vec3> NavMesh::findPath(const glm::vec3& from, const glm::vec3& to, int areaMask) const {

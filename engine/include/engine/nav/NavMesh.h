@@ -134,7 +134,8 @@ public:
     // The nearest mesh point within maxDistance of `point`, or none.
     std::optional<glm::vec3> samplePosition(const glm::vec3& point, float maxDistance,
                                             int areaMask = kNavAllAreas) const;
-    // A mesh polygon lies within `tolerance` of the point.
+    // The mesh lies within `tolerance` of the point across, and within the
+    // climb height above or below it (the mesh follows the ground to a voxel).
     bool isOnMesh(const glm::vec3& point, float tolerance = 0.05f) const;
     // Corners of the shortest path from `from` to `to` (both snapped onto the
     // mesh within the query extents), ends included; empty when either end is
