@@ -1,9 +1,11 @@
 #pragma once
 // The broad phase of Physics: square cells over the ground plane (x, z),
 // each a column of unlimited height holding the indices of the colliders
-// whose bounds reach into it. Cells live in a hash table keyed by their
-// integer coordinates, so the world has no fixed edge; a cell once made is
-// kept (empty or not) so that objects walking about do not allocate.
+// whose bounds reach into it. The world has no fixed edge: cells are found
+// through a dense index over the rectangle used so far while that stays
+// small (a battlefield: a few hundred cells), and through a hash table keyed
+// by cell coordinates beyond it. A cell once made is kept (empty or not) so
+// that objects walking about do not allocate.
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +42,9 @@ public:
         cells_.clear();
         table_.assign(64, -1);
         occupied_ = CellRange{};
+        dense_.clear();
+        window_ = CellRange{};
+        denseOff_ = false;
     }
 
     float cellSize() const { return size_; }
@@ -68,8 +73,26 @@ public:
     }
 
     const std::vector<std::uint32_t>* find(int x, int z) const {
-        const std::int32_t c = lookup(key(x, z));
+        const std::int32_t c = cellAt(x, z);
         return c < 0 ? nullptr : &cells_[std::size_t(c)].members;
+    }
+
+    // Calls fn(members) for every made cell of a range inside occupied(), row by row.
+    template <class Fn>
+    void forEachCell(const CellRange& r, Fn&& fn) const {
+        if (r.empty()) return;
+        if (denseOff_) {
+            for (int z = r.z0; z <= r.z1; ++z)
+                for (int x = r.x0; x <= r.x1; ++x)
+                    if (const std::int32_t c = lookup(key(x, z)); c >= 0) fn(cells_[std::size_t(c)].members);
+            return;
+        }
+        const std::size_t width = std::size_t(r.x1 - r.x0 + 1);
+        for (int z = r.z0; z <= r.z1; ++z) {
+            const std::int32_t* row = dense_.data() + denseIndex(r.x0, z);
+            for (std::size_t k = 0; k < width; ++k)
+                if (row[k] >= 0) fn(cells_[std::size_t(row[k])].members);
+        }
     }
 
     void add(std::uint32_t id, const CellRange& r) {
@@ -97,6 +120,8 @@ private:
         std::vector<std::uint32_t> members;
     };
     static constexpr float kLimit = float(1 << 28);
+    // Largest dense index, in cells (4 MB); a wider world uses the hash table alone.
+    static constexpr std::size_t kDenseLimit = std::size_t(1) << 20;
 
     static std::uint64_t key(int x, int z) { return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(z); }
     std::size_t slotOf(std::uint64_t k) const {
@@ -109,13 +134,48 @@ private:
             if (cells_[std::size_t(c)].key == k) return c;
         }
     }
-    std::int32_t make(std::uint64_t k) {
+    std::int32_t cellAt(int x, int z) const {
+        if (denseOff_) return lookup(key(x, z));
+        if (!window_.contains(x, z)) return -1;
+        return dense_[denseIndex(x, z)];
+    }
+    std::size_t denseIndex(int x, int z) const {
+        return std::size_t(z - window_.z0) * std::size_t(window_.x1 - window_.x0 + 1) + std::size_t(x - window_.x0);
+    }
+    std::int32_t make(int x, int z) {
+        const std::uint64_t k = key(x, z);
         if ((cells_.size() + 1) * 2 > table_.size()) grow();
         std::size_t s = slotOf(k);
         while (table_[s] >= 0) s = (s + 1) & (table_.size() - 1);
-        table_[s] = std::int32_t(cells_.size());
+        const std::int32_t c = std::int32_t(cells_.size());
+        table_[s] = c;
         cells_.push_back({k, {}});
-        return table_[s];
+        if (!denseOff_) {
+            if (!window_.contains(x, z)) widen(x, z);
+            if (!denseOff_) dense_[denseIndex(x, z)] = c;
+        }
+        return c;
+    }
+    // Grows the dense index to take in cell (x, z), with room to spare so that
+    // a walker does not rebuild it at every step; gives it up when too big.
+    void widen(int x, int z) {
+        CellRange w = window_.empty() ? CellRange{x, z, x, z} : window_;
+        const int margin = 8;
+        w.x0 = std::min(w.x0, x - margin);
+        w.x1 = std::max(w.x1, x + margin);
+        w.z0 = std::min(w.z0, z - margin);
+        w.z1 = std::max(w.z1, z + margin);
+        if (w.count() > kDenseLimit) {
+            denseOff_ = true;
+            std::vector<std::int32_t>().swap(dense_);
+            return;
+        }
+        window_ = w;
+        dense_.assign(w.count(), -1);
+        for (std::size_t c = 0; c < cells_.size(); ++c) {
+            const int cx = int(std::uint32_t(cells_[c].key >> 32)), cz = int(std::uint32_t(cells_[c].key));
+            if (window_.contains(cx, cz)) dense_[denseIndex(cx, cz)] = std::int32_t(c);
+        }
     }
     void grow() {
         table_.assign(table_.size() * 2, -1);
@@ -126,8 +186,8 @@ private:
         }
     }
     void insert(std::uint32_t id, int x, int z) {
-        std::int32_t c = lookup(key(x, z));
-        if (c < 0) c = make(key(x, z));
+        std::int32_t c = cellAt(x, z);
+        if (c < 0) c = make(x, z);
         cells_[std::size_t(c)].members.push_back(id);
         ++edits_;
         if (occupied_.empty()) {
@@ -140,7 +200,7 @@ private:
         }
     }
     void erase(std::uint32_t id, int x, int z) {
-        const std::int32_t c = lookup(key(x, z));
+        const std::int32_t c = cellAt(x, z);
         if (c < 0) return;
         std::vector<std::uint32_t>& m = cells_[std::size_t(c)].members;
         auto it = std::find(m.begin(), m.end(), id);
@@ -155,6 +215,9 @@ private:
     std::vector<Cell> cells_;
     std::vector<std::int32_t> table_;
     CellRange occupied_;
+    std::vector<std::int32_t> dense_;  // cell index by position in window_, -1 for none
+    CellRange window_;
+    bool denseOff_ = false;
     std::uint64_t edits_ = 0;
 };
 

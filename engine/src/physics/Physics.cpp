@@ -15,27 +15,27 @@ bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 }  // namespace
 
 // ---------------------------------------------------------------- state
+//
+// Every registered collider has a proxy index. Proxies are only ever added
+// at the end and compacted in order, so index order is creation order and
+// results sort as plain indices. What queries read sits in parallel arrays
+// (bounds, marks, shapes), as a plain grid would keep them; what the upkeep
+// reads sits apart in `cold`.
 
 struct Physics::Impl {
     enum class Place : std::uint8_t { None, Cells, Large };
 
-    // One registered collider.
-    struct Proxy {
-        Collider* collider = nullptr;  // null: free slot
-        Ref<Collider> ref;             // safety net: a collider gone without OnDestroy is dropped
-        std::uint64_t seq = 0;         // creation order, the order of every result
-        Shape shape;
-        Aabb box;
+    struct Cold {
+        Ref<Collider> ref;       // safety net: a collider gone without OnDestroy is dropped
+        std::uint64_t seq = 0;   // creation number, kept across compaction (trigger pairs)
         glm::mat4 matrix{0.0f};  // the transform the shape was made from
         glm::vec3 center{0.0f};
         glm::vec4 params{0.0f};
         CellRange cells;
         Place place = Place::None;
         bool warnedNonFinite = false;
-        std::uint32_t stamp = 0;  // the last query that visited it
-        std::uint32_t nextFree = 0;
     };
-    // A trigger and another collider overlapping it, by creation order.
+    // A trigger and another collider overlapping it, by creation number.
     struct Pair {
         std::uint64_t trigger = 0;
         std::uint64_t other = 0;
@@ -49,10 +49,17 @@ struct Physics::Impl {
         Ref<Collider> other;
     };
 
+    static constexpr std::uint32_t kNone = 0xffffffffu;
+    // Compaction runs when at least this many slots, and half of all, are free.
+    static constexpr std::size_t kCompactMin = 64;
+
     World& world;
     Grid grid;
-    std::vector<Proxy> proxies;
-    std::uint32_t freeHead = kNone;
+    std::vector<Aabb> boxes;
+    std::vector<std::uint32_t> stamps;  // the last query that visited each proxy
+    std::vector<Shape> shapes;
+    std::vector<Collider*> colliders;  // null: free slot
+    std::vector<Cold> cold;
     std::vector<std::uint32_t> large;  // proxies too big for cells
     // Colliders registered since the last sync: read again at the next query,
     // since their size and place are usually set right after they wake.
@@ -67,41 +74,73 @@ struct Physics::Impl {
     std::vector<Collider*> colliderOut;
     std::vector<RaycastHit> hitOut;    // sorting space of raycastAll
     std::vector<RaycastHit> spanHits;  // results of the span form of raycastAll
-    std::vector<std::uint64_t> hitSeq;
+    std::vector<std::uint32_t> hitProxy;
     std::vector<std::uint32_t> hitOrder;
     std::vector<std::uint32_t> triggers;
     std::vector<Pair> pairs, lastPairs;
     std::vector<Entry> entries;
 
-    static constexpr std::uint32_t kNone = 0xffffffffu;
-
     explicit Impl(World& w) : world(w), grid(kDefaultCellSize) {}
 
     // ---- registration
 
-    std::uint32_t allocate() {
-        if (freeHead != kNone) {
-            const std::uint32_t i = freeHead;
-            freeHead = proxies[i].nextFree;
-            return i;
-        }
-        proxies.emplace_back();
-        return std::uint32_t(proxies.size() - 1);
+    std::uint32_t append(Collider& c) {
+        boxes.emplace_back();
+        stamps.push_back(0);
+        shapes.emplace_back();
+        colliders.push_back(&c);
+        cold.emplace_back();
+        cold.back().ref = Ref<Collider>(c);
+        cold.back().seq = nextSeq++;
+        ++registered;
+        return std::uint32_t(colliders.size() - 1);
     }
 
     void release(std::uint32_t i) {
         unplace(i);
-        Proxy& p = proxies[i];
-        p = Proxy{};
-        p.nextFree = freeHead;
-        freeHead = i;
+        colliders[i] = nullptr;
+        cold[i] = Cold{};
         --registered;
+    }
+
+    // Drops free slots, keeping order, and rebuilds the grid with the new indices.
+    void compact() {
+        std::uint32_t n = 0;
+        for (std::uint32_t i = 0; i < colliders.size(); ++i) {
+            if (!colliders[i]) continue;
+            if (n != i) {
+                boxes[n] = boxes[i];
+                shapes[n] = shapes[i];
+                colliders[n] = colliders[i];
+                cold[n] = cold[i];
+            }
+            colliders[n]->proxy_ = n;
+            ++n;
+        }
+        boxes.resize(n);
+        stamps.assign(n, 0);
+        shapes.resize(n);
+        colliders.resize(n);
+        cold.resize(n);
+        stamp = 0;
+        replaceAll(grid.cellSize());
+    }
+
+    // Empties the grid and puts every placed proxy back.
+    void replaceAll(float cellSize) {
+        grid.reset(cellSize);
+        large.clear();
+        for (std::uint32_t i = 0; i < colliders.size(); ++i) {
+            if (!colliders[i] || cold[i].place == Place::None) continue;
+            cold[i].place = Place::None;
+            place(i);
+        }
     }
 
     // ---- placement in the grid
 
     void unplace(std::uint32_t i) {
-        Proxy& p = proxies[i];
+        Cold& p = cold[i];
         if (p.place == Place::Cells) grid.remove(i, p.cells);
         if (p.place == Place::Large) {
             auto it = std::find(large.begin(), large.end(), i);
@@ -113,28 +152,12 @@ struct Physics::Impl {
         p.place = Place::None;
     }
 
-    // Rebuilds the shape from a transform and moves the proxy to its cells,
-    // touching only the cells it entered or left.
-    void update(std::uint32_t i, const glm::mat4& m) {
-        Proxy& p = proxies[i];
-        Collider& c = *p.collider;
-        p.matrix = m;
-        p.center = c.center;
-        p.params = c.shapeParams();
-        p.shape = c.shapeFrom(m);
-        p.box = shapeBounds(p.shape);
-        if (!finite(p.box.min) || !finite(p.box.max)) {
-            unplace(i);
-            if (!p.warnedNonFinite)
-                world.log().warning("Physics: collider on \"" + c.gameObject().name() +
-                                    "\" has a non-finite position or size; queries skip it until it is fixed");
-            p.warnedNonFinite = true;
-            return;
-        }
-        p.warnedNonFinite = false;
-        const CellRange range = grid.rangeOf(p.box);
-        const Place want = range.count() > kMaxCellsPerCollider ? Place::Large : Place::Cells;
-        if (want == Place::Large) {
+    // Puts a proxy with fresh bounds into its cells, editing only the cells it
+    // entered or left.
+    void place(std::uint32_t i) {
+        Cold& p = cold[i];
+        const CellRange range = grid.rangeOf(boxes[i]);
+        if (range.count() > kMaxCellsPerCollider) {
             if (p.place == Place::Cells) unplace(i);
             if (p.place != Place::Large) {
                 large.push_back(i);
@@ -151,10 +174,31 @@ struct Physics::Impl {
         p.place = Place::Cells;
     }
 
+    // Rebuilds the shape from a transform and moves the proxy to match.
+    void update(std::uint32_t i, const glm::mat4& m) {
+        Cold& p = cold[i];
+        Collider& c = *colliders[i];
+        p.matrix = m;
+        p.center = c.center;
+        p.params = c.shapeParams();
+        shapes[i] = c.shapeFrom(m);
+        boxes[i] = shapeBounds(shapes[i]);
+        if (!finite(boxes[i].min) || !finite(boxes[i].max)) {
+            unplace(i);
+            if (!p.warnedNonFinite)
+                world.log().warning("Physics: collider on \"" + c.gameObject().name() +
+                                    "\" has a non-finite position or size; queries skip it until it is fixed");
+            p.warnedNonFinite = true;
+            return;
+        }
+        p.warnedNonFinite = false;
+        place(i);
+    }
+
     // Re-reads a collider; cheap when nothing changed.
     void sync(std::uint32_t i, bool force) {
-        Proxy& p = proxies[i];
-        Collider& c = *p.collider;
+        Cold& p = cold[i];
+        Collider& c = *colliders[i];
         if (!c.Component::enabled()) {
             unplace(i);
             return;
@@ -167,72 +211,67 @@ struct Physics::Impl {
 
     void flushFresh() {
         for (std::uint32_t i : fresh)
-            if (i < proxies.size() && proxies[i].collider) sync(i, false);
+            if (i < colliders.size() && colliders[i]) sync(i, false);
         fresh.clear();
     }
 
     void syncAll() {
         fresh.clear();
-        for (std::uint32_t i = 0; i < proxies.size(); ++i) {
-            if (!proxies[i].collider) continue;
-            if (!proxies[i].ref.get()) {
+        for (std::uint32_t i = 0; i < colliders.size(); ++i) {
+            if (!colliders[i]) continue;
+            if (!cold[i].ref.get()) {
                 release(i);
                 continue;
             }
             sync(i, false);
         }
+        const std::size_t freeSlots = colliders.size() - registered;
+        if (freeSlots >= kCompactMin && freeSlots * 2 >= colliders.size()) compact();
     }
 
     // ---- queries
 
     std::uint32_t beginQuery() {
         if (++stamp == 0) {  // wrapped: forget every old mark
-            for (Proxy& p : proxies) p.stamp = 0;
+            std::fill(stamps.begin(), stamps.end(), 0u);
             stamp = 1;
         }
         return stamp;
     }
 
-    // Whether a query sees this proxy at all (before any shape test).
-    static bool admits(const Proxy& p, const QueryFilter& f) {
-        const Collider& c = *p.collider;
+    // Whether a query sees this collider; asked after the shape test, which
+    // turns most candidates away without touching the collider itself.
+    static bool admits(const Collider& c, const QueryFilter& f) {
         if (f.triggers == QueryTriggers::Ignore && c.isTrigger) return false;
         if (c.layer < 0 || c.layer > 31 || !((f.layerMask >> c.layer) & 1u)) return false;
         return c.isActiveAndEnabled();
     }
 
     // Calls fn(proxy index) once for every proxy whose cells meet the bounds.
+    // Array pointers are taken once: a query adds or removes no proxy.
     template <class Fn>
     void visit(const Aabb& box, Fn&& fn) {
         const std::uint32_t mark = beginQuery();
+        std::uint32_t* const marks = stamps.data();
         for (std::uint32_t i : large) {
-            proxies[i].stamp = mark;
+            marks[i] = mark;
             fn(i);
         }
         const CellRange range = grid.clip(grid.rangeOf(box));
         if (range.empty()) return;
         if (range.count() > grid.cellCount()) {
             // A query wider than the occupied grid: walking the colliders is cheaper.
-            for (std::uint32_t i = 0; i < proxies.size(); ++i)
-                if (proxies[i].place == Place::Cells && range.overlaps(proxies[i].cells)) fn(i);
+            for (std::uint32_t i = 0; i < colliders.size(); ++i)
+                if (colliders[i] && cold[i].place == Place::Cells && range.overlaps(cold[i].cells)) fn(i);
             return;
         }
-        for (int z = range.z0; z <= range.z1; ++z)
-            for (int x = range.x0; x <= range.x1; ++x) {
-                const std::vector<std::uint32_t>* members = grid.find(x, z);
-                if (!members) continue;
-                for (std::uint32_t i : *members) {
-                    Proxy& p = proxies[i];
-                    if (p.stamp == mark) continue;
-                    p.stamp = mark;
-                    fn(i);
-                }
+        grid.forEachCell(range, [&](const std::vector<std::uint32_t>& members) {
+            for (const std::uint32_t i : members) {
+                if (marks[i] == mark) continue;
+                marks[i] = mark;
+                fn(i);
             }
-    }
-
-    void sortByCreation(std::vector<std::uint32_t>& list) {
-        std::sort(list.begin(), list.end(),
-                  [this](std::uint32_t a, std::uint32_t b) { return proxies[a].seq < proxies[b].seq; });
+        });
     }
 
     void overlapSphere(const glm::vec3& c, float r, const QueryFilter& f, std::vector<Collider*>& out) {
@@ -241,12 +280,15 @@ struct Physics::Impl {
         found.clear();
         if (!(r >= 0.0f) || !finite(c) || !std::isfinite(r)) return;
         const Aabb box{c - glm::vec3(r), c + glm::vec3(r)};
+        const Aabb* const bounds = boxes.data();
+        const Shape* const shape = shapes.data();
+        Collider* const* const collider = colliders.data();
         visit(box, [&](std::uint32_t i) {
-            const Proxy& p = proxies[i];
-            if (p.box.overlaps(box) && admits(p, f) && sphereOverlapsShape(p.shape, c, r)) found.push_back(i);
+            if (bounds[i].overlaps(box) && sphereOverlapsShape(shape[i], c, r) && admits(*collider[i], f))
+                found.push_back(i);
         });
-        sortByCreation(found);
-        for (std::uint32_t i : found) out.push_back(proxies[i].collider);
+        std::sort(found.begin(), found.end());
+        for (std::uint32_t i : found) out.push_back(colliders[i]);
     }
 
     bool checkSphere(const glm::vec3& c, float r, const QueryFilter& f) {
@@ -255,8 +297,8 @@ struct Physics::Impl {
         const Aabb box{c - glm::vec3(r), c + glm::vec3(r)};
         bool any = false;
         visit(box, [&](std::uint32_t i) {
-            const Proxy& p = proxies[i];
-            if (!any && p.box.overlaps(box) && admits(p, f) && sphereOverlapsShape(p.shape, c, r)) any = true;
+            if (!any && boxes[i].overlaps(box) && sphereOverlapsShape(shapes[i], c, r) && admits(*colliders[i], f))
+                any = true;
         });
         return any;
     }
@@ -267,7 +309,7 @@ struct Physics::Impl {
     void walkRay(const Ray& ray, float maxDistance, Fn&& fn) {
         const std::uint32_t mark = beginQuery();
         for (std::uint32_t i : large) {
-            proxies[i].stamp = mark;
+            stamps[i] = mark;
             if (!fn(i, 0.0f)) return;
         }
         if (grid.cellCount() == 0) return;
@@ -304,9 +346,8 @@ struct Physics::Impl {
         for (long guard = long(all.x1 - all.x0) + long(all.z1 - all.z0) + 4; guard > 0; --guard) {
             if (const std::vector<std::uint32_t>* members = grid.find(x, z))
                 for (std::uint32_t i : *members) {
-                    Proxy& p = proxies[i];
-                    if (p.stamp == mark) continue;
-                    p.stamp = mark;
+                    if (stamps[i] == mark) continue;
+                    stamps[i] = mark;
                     if (!fn(i, entry)) return;
                 }
             const float exit = std::min(nextX, nextZ);
@@ -338,24 +379,22 @@ struct Physics::Impl {
         Ray ray;
         if (!unitRay(in, ray) || !(maxDistance >= 0.0f)) return false;
         float best = maxDistance;
-        std::uint64_t bestSeq = 0;
         std::uint32_t bestProxy = kNone;
         ShapeHit bestHit;
         walkRay(ray, maxDistance, [&](std::uint32_t i, float cellEntry) {
             if (i == kNone) return !(bestProxy != kNone && cellEntry > best);
-            const Proxy& p = proxies[i];
             ShapeHit h;
-            if (!admits(p, f) || !raycastShape(p.shape, ray, best, h)) return true;
-            if (bestProxy == kNone || h.distance < best || (h.distance == best && p.seq < bestSeq)) {
+            if (!raycastShape(shapes[i], ray, best, h) || !admits(*colliders[i], f)) return true;
+            // Equal distances go to the older collider, whatever order the cells gave.
+            if (bestProxy == kNone || h.distance < best || (h.distance == best && i < bestProxy)) {
                 best = h.distance;
-                bestSeq = p.seq;
                 bestProxy = i;
                 bestHit = h;
             }
             return true;
         });
         if (bestProxy == kNone) return false;
-        out.collider = proxies[bestProxy].collider;
+        out.collider = colliders[bestProxy];
         out.point = bestHit.point;
         out.normal = bestHit.normal;
         out.distance = bestHit.distance;
@@ -365,24 +404,23 @@ struct Physics::Impl {
     void raycastAll(const Ray& in, float maxDistance, const QueryFilter& f, std::vector<RaycastHit>& out) {
         if (!fresh.empty()) flushFresh();
         out.clear();
-        hitSeq.clear();
+        hitProxy.clear();
         Ray ray;
         if (!unitRay(in, ray) || !(maxDistance >= 0.0f)) return;
         walkRay(ray, maxDistance, [&](std::uint32_t i, float) {
             if (i == kNone) return true;
-            const Proxy& p = proxies[i];
             ShapeHit h;
-            if (!admits(p, f) || !raycastShape(p.shape, ray, maxDistance, h)) return true;
-            out.push_back({p.collider, h.point, h.normal, h.distance});
-            hitSeq.push_back(p.seq);
+            if (!raycastShape(shapes[i], ray, maxDistance, h) || !admits(*colliders[i], f)) return true;
+            out.push_back({colliders[i], h.point, h.normal, h.distance});
+            hitProxy.push_back(i);
             return true;
         });
         // Nearest first; equal distances by creation order. Sorted through an
-        // index list so that `out` and its creation numbers stay in step.
+        // index list so that `out` and its proxies stay in step.
         hitOrder.resize(out.size());
         for (std::uint32_t k = 0; k < hitOrder.size(); ++k) hitOrder[k] = k;
         std::sort(hitOrder.begin(), hitOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return out[a].distance != out[b].distance ? out[a].distance < out[b].distance : hitSeq[a] < hitSeq[b];
+            return out[a].distance != out[b].distance ? out[a].distance < out[b].distance : hitProxy[a] < hitProxy[b];
         });
         hitOut.clear();
         for (std::uint32_t k : hitOrder) hitOut.push_back(out[k]);
@@ -395,28 +433,25 @@ struct Physics::Impl {
     // did not overlap in the last pass; then tells both sides of each new one.
     void runTriggers() {
         triggers.clear();
-        for (std::uint32_t i = 0; i < proxies.size(); ++i) {
-            const Proxy& p = proxies[i];
-            if (p.collider && p.place != Place::None && p.collider->isTrigger && p.collider->isActiveAndEnabled())
-                triggers.push_back(i);
+        for (std::uint32_t i = 0; i < colliders.size(); ++i) {
+            const Collider* c = colliders[i];
+            if (c && cold[i].place != Place::None && c->isTrigger && c->isActiveAndEnabled()) triggers.push_back(i);
         }
-        sortByCreation(triggers);
         pairs.clear();
         for (std::uint32_t t : triggers) {
             found.clear();
-            const Aabb box = proxies[t].box;
+            const Aabb box = boxes[t];
+            const GameObject& owner = colliders[t]->gameObject();
             visit(box, [&](std::uint32_t i) {
-                if (i == t) return;
-                const Proxy& p = proxies[i];
-                const Proxy& trig = proxies[t];
-                if (!p.box.overlaps(box) || !p.collider->isActiveAndEnabled()) return;
-                if (&p.collider->gameObject() == &trig.collider->gameObject()) return;
+                if (i == t || !boxes[i].overlaps(box)) return;
+                const Collider& other = *colliders[i];
+                if (!other.isActiveAndEnabled() || &other.gameObject() == &owner) return;
                 // Two triggers make one pair, found from the older one.
-                if (p.collider->isTrigger && p.seq < trig.seq) return;
-                if (shapesOverlap(trig.shape, p.shape)) found.push_back(i);
+                if (other.isTrigger && i < t) return;
+                if (shapesOverlap(shapes[t], shapes[i])) found.push_back(i);
             });
-            sortByCreation(found);
-            for (std::uint32_t i : found) pairs.push_back({proxies[t].seq, proxies[i].seq, t, i});
+            std::sort(found.begin(), found.end());
+            for (std::uint32_t i : found) pairs.push_back({cold[t].seq, cold[i].seq, t, i});
         }
         // Both lists are sorted: a merge finds the pairs that are new.
         entries.clear();
@@ -424,8 +459,7 @@ struct Physics::Impl {
         for (const Pair& now : pairs) {
             while (k < lastPairs.size() && lastPairs[k] < now) ++k;
             if (k < lastPairs.size() && lastPairs[k].sameAs(now)) continue;
-            entries.push_back({Ref<Collider>(proxies[now.triggerProxy].collider),
-                               Ref<Collider>(proxies[now.otherProxy].collider)});
+            entries.push_back({Ref<Collider>(colliders[now.triggerProxy]), Ref<Collider>(colliders[now.otherProxy])});
         }
         lastPairs.swap(pairs);
         // Callbacks may create, switch off or destroy colliders; the handles
@@ -503,12 +537,7 @@ void Physics::setCellSize(float size) {
                              std::to_string(impl_->grid.cellSize()));
         return;
     }
-    Impl& m = *impl_;
-    for (std::uint32_t i = 0; i < m.proxies.size(); ++i)
-        if (m.proxies[i].collider) m.unplace(i);
-    m.grid.reset(size);
-    for (std::uint32_t i = 0; i < m.proxies.size(); ++i)
-        if (m.proxies[i].collider) m.sync(i, true);
+    impl_->replaceAll(size);
 }
 
 float Physics::cellSize() const { return impl_->grid.cellSize(); }
@@ -516,8 +545,8 @@ float Physics::cellSize() const { return impl_->grid.cellSize(); }
 PhysicsStats Physics::stats() const {
     PhysicsStats s;
     s.colliders = impl_->registered;
-    for (const Impl::Proxy& p : impl_->proxies)
-        if (p.collider && p.place == Impl::Place::Cells) ++s.inGrid;
+    for (std::size_t i = 0; i < impl_->colliders.size(); ++i)
+        if (impl_->colliders[i] && impl_->cold[i].place == Impl::Place::Cells) ++s.inGrid;
     s.large = impl_->large.size();
     s.cells = impl_->grid.cellCount();
     s.cellEdits = impl_->grid.edits();
@@ -528,12 +557,7 @@ PhysicsStats Physics::stats() const {
 void Physics::add(Collider& collider) {
     if (collider.proxy_ != Collider::kNoProxy) return;
     Impl& m = *impl_;
-    const std::uint32_t i = m.allocate();
-    Impl::Proxy& p = m.proxies[i];
-    p.collider = &collider;
-    p.ref = Ref<Collider>(collider);
-    p.seq = m.nextSeq++;
-    ++m.registered;
+    const std::uint32_t i = m.append(collider);
     collider.proxy_ = i;
     m.sync(i, true);
     m.fresh.push_back(i);
@@ -542,7 +566,7 @@ void Physics::add(Collider& collider) {
 void Physics::remove(Collider& collider) {
     const std::uint32_t i = collider.proxy_;
     Impl& m = *impl_;
-    if (i >= m.proxies.size() || m.proxies[i].collider != &collider) return;
+    if (i >= m.colliders.size() || m.colliders[i] != &collider) return;
     m.release(i);
     collider.proxy_ = Collider::kNoProxy;
 }
@@ -550,7 +574,7 @@ void Physics::remove(Collider& collider) {
 void Physics::refresh(Collider& collider) {
     const std::uint32_t i = collider.proxy_;
     Impl& m = *impl_;
-    if (i >= m.proxies.size() || m.proxies[i].collider != &collider) return;
+    if (i >= m.colliders.size() || m.colliders[i] != &collider) return;
     m.sync(i, true);
 }
 

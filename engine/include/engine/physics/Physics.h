@@ -71,7 +71,8 @@ public:
     // systems of that phase see this frame's positions.
     static constexpr int kSystemOrder = -100;
     // Cell edge in world units: a sight sphere of radius 10 spans 3 to 4 cells
-    // a side (measured best among 4, 6, 8 and 12 for the battlefield bench).
+    // a side. Edges from 4 to 16 measure within 10 % of each other on the
+    // battlefield (bench_physics, BM_OursCell); 8 was best for 50 enemies.
     static constexpr float kDefaultCellSize = 8.0f;
     // A collider over more cells than this goes to a list every query tests
     // (the ground, walls), instead of filling hundreds of cells.
