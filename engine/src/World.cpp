@@ -232,7 +232,8 @@ bool World::isInvoking(const Component& owner, std::string_view name) const {
 
 void World::runDelayed() {
     // Due calls in order of due time, then of scheduling.
-    std::vector<InvokeEntry> due;
+    std::vector<InvokeEntry>& due = dueScratch_;
+    due.clear();
     for (auto it = invokes_.begin(); it != invokes_.end();) {
         if (time_.time + kTimeSlack >= it->due) {
             due.push_back(std::move(*it));
@@ -246,6 +247,7 @@ void World::runDelayed() {
     });
     for (InvokeEntry& e : due)
         if (Component* c = e.owner.get(); c && !c->destroyed_) c->callOperation(e.name);
+    due.clear();
 
     for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
         if (time_.time + kTimeSlack >= it->due) {
@@ -261,29 +263,42 @@ void World::runDelayed() {
 
 std::uint32_t World::addSystem(Phase phase, int order, std::function<void(float)> fn) {
     const std::uint32_t id = nextSystemId_++;
-    systems_.push_back({id, phase, order, std::move(fn)});
-    std::stable_sort(systems_.begin(), systems_.end(),
-                     [](const SystemEntry& a, const SystemEntry& b) { return a.order < b.order; });
+    auto entry = std::make_unique<SystemEntry>();
+    entry->id = id;
+    entry->phase = phase;
+    entry->order = order;
+    entry->fn = std::move(fn);
+    systems_.push_back(std::move(entry));
+    systemsDirty_ = true;
+    if (runningSystems_ == 0) tidySystems();
     return id;
 }
 
 void World::removeSystem(std::uint32_t id) {
-    systems_.erase(std::remove_if(systems_.begin(), systems_.end(), [&](const SystemEntry& s) { return s.id == id; }),
+    for (auto& s : systems_)
+        if (s->id == id) s->alive = false;
+    systemsDirty_ = true;
+    if (runningSystems_ == 0) tidySystems();
+}
+
+void World::tidySystems() {
+    if (!systemsDirty_) return;
+    systemsDirty_ = false;
+    systems_.erase(std::remove_if(systems_.begin(), systems_.end(), [](const auto& s) { return !s->alive; }),
                    systems_.end());
+    std::stable_sort(systems_.begin(), systems_.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
 }
 
 void World::runSystems(Phase phase, float dt) {
-    // Copy the ids: a system may add or remove systems.
-    std::vector<std::uint32_t> ids;
-    for (const SystemEntry& s : systems_)
-        if (s.phase == phase) ids.push_back(s.id);
-    for (std::uint32_t id : ids) {
-        auto it = std::find_if(systems_.begin(), systems_.end(), [&](const SystemEntry& s) { return s.id == id; });
-        if (it != systems_.end()) {
-            auto fn = it->fn;
-            fn(dt);
-        }
+    // Systems added during the phase wait for the next one.
+    ++runningSystems_;
+    const std::size_t n = systems_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        SystemEntry& s = *systems_[i];
+        if (s.alive && s.phase == phase) s.fn(dt);
     }
+    --runningSystems_;
+    if (runningSystems_ == 0) tidySystems();
 }
 
 void World::runStarts() {

@@ -185,6 +185,7 @@ private:
         Phase phase;
         int order;
         std::function<void(float)> fn;
+        bool alive = true;
     };
 
     void awake(Component& c);
@@ -195,6 +196,7 @@ private:
     void runRoutines();
     void runDelayed();
     void runSystems(Phase phase, float dt);
+    void tidySystems();
     void flushDestroys();
     void destroyNow(GameObject& object);
     void advanceLoads();
@@ -225,8 +227,13 @@ private:
     std::vector<InvokeEntry> invokes_;
     std::uint64_t invokeSeq_ = 0;
 
-    std::vector<SystemEntry> systems_;
+    // Entries stay put while a phase runs (a system may add or remove
+    // systems); removal marks them dead and they are dropped between phases.
+    std::vector<std::unique_ptr<SystemEntry>> systems_;
     std::uint32_t nextSystemId_ = 1;
+    int runningSystems_ = 0;
+    bool systemsDirty_ = false;
+    std::vector<InvokeEntry> dueScratch_;  // reused so a frame allocates nothing
     std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
     std::vector<std::type_index> serviceOrder_;
 
