@@ -252,6 +252,11 @@ TEST_F(Events, EachFingerIsItsOwnPointer) {
     frame();
     EXPECT_EQ(a, 1);
     EXPECT_FALSE(events().pointerHeld(1));
+    // A finger that lands and lifts between two frames is still a tap.
+    touch(3, pb, Touch::Phase::Ended);
+    frame();
+    EXPECT_EQ(b, 2);
+    EXPECT_TRUE(world.input().touches.empty());
 }
 
 }  // namespace

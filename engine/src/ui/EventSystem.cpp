@@ -267,10 +267,11 @@ void EventSystem::process() {
                 else move(p, t.position);
                 break;
             case Touch::Phase::Ended:
-                if (p.held) {
+                if (p.held)
                     move(p, t.position);
-                    release(p, t.position);
-                }
+                else
+                    press(p, t.position);  // down and up inside one frame: still a tap
+                release(p, t.position);
                 break;
             }
         }
