@@ -344,15 +344,24 @@ TEST_F(PhysicsWorld, BigObjectsAreFoundFromEveryCellTheyCover) {
     EXPECT_EQ(namesIn({0, 0, 0}, 5000.0f), (Names{"Rock", "Ground"}));
 }
 
-// Many shapes over many cells, compared with a test of every collider.
-TEST_F(PhysicsWorld, GridAgreesWithTestingEveryColliderAcrossAWideWorld) {
-    physics.setCellSize(6.0f);
+// Many shapes over many cells, compared with a test of every collider: a
+// battlefield-sized world (dense cell index) and a very wide one (hash).
+struct WideWorld {
+    float cellSize;
+    float spread;
+};
+
+class GridAgreement : public PhysicsWorld, public ::testing::WithParamInterface<WideWorld> {};
+
+TEST_P(GridAgreement, GridAgreesWithTestingEveryCollider) {
+    const float spread = GetParam().spread;
+    physics.setCellSize(GetParam().cellSize);
     engine::Random& rnd = world.random();
     rnd.reseed(7);
     std::vector<Collider*> all;
     for (int i = 0; i < 300; ++i) {
-        GameObject& o = object("C" + std::to_string(i),
-                               {rnd.floatInclusive(-300, 300), rnd.floatInclusive(-2, 2), rnd.floatInclusive(-300, 300)});
+        GameObject& o = object("C" + std::to_string(i), {rnd.floatInclusive(-spread, spread), rnd.floatInclusive(-2, 2),
+                                                         rnd.floatInclusive(-spread, spread)});
         o.transform().setEulerAngles({rnd.floatInclusive(0, 360), rnd.floatInclusive(0, 360), 0});
         switch (i % 3) {
             case 0: o.addComponent<BoxCollider>().size = {rnd.floatInclusive(0.5f, 15), 1, rnd.floatInclusive(0.5f, 4)}; break;
@@ -368,7 +377,11 @@ TEST_F(PhysicsWorld, GridAgreesWithTestingEveryColliderAcrossAWideWorld) {
     step();
     std::vector<Collider*> got;
     for (int q = 0; q < 300; ++q) {
-        const glm::vec3 c{rnd.floatInclusive(-320, 320), rnd.floatInclusive(-3, 3), rnd.floatInclusive(-320, 320)};
+        // Queries near colliders (the wide world is mostly empty) and anywhere.
+        const glm::vec3 near = all[std::size_t(q)]->transform().position();
+        const glm::vec3 c = q % 2 ? near + glm::vec3(rnd.floatInclusive(-10, 10), 0, rnd.floatInclusive(-10, 10))
+                                  : glm::vec3{rnd.floatInclusive(-spread, spread), rnd.floatInclusive(-3, 3),
+                                              rnd.floatInclusive(-spread, spread)};
         const float r = rnd.floatInclusive(0, 25);
         std::vector<Collider*> expected;
         for (Collider* col : all)
@@ -397,6 +410,38 @@ TEST_F(PhysicsWorld, GridAgreesWithTestingEveryColliderAcrossAWideWorld) {
             EXPECT_NEAR(hit.distance, best, 1e-5f * best);
         }
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, GridAgreement,
+                         ::testing::Values(WideWorld{6.0f, 300.0f}, WideWorld{1.0f, 5000.0f}),
+                         [](const auto& info) { return info.param.spread > 1000 ? std::string("Wide") : "Battlefield"; });
+
+TEST_F(PhysicsWorld, ManyDestroyedLeaveOrderAndQueriesIntact) {
+    // Far more destroyed than kept: the service packs its tables, in order.
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 400; ++i) made.push_back(&box("B" + std::to_string(i), {float(i % 20), 0, float(i / 20)}, {1, 1, 1}).gameObject());
+    step();
+    for (int i = 0; i < 400; ++i)
+        if (i % 10) world.destroy(*made[std::size_t(i)]);
+    step();
+    step();  // packed at the start of this frame
+    box("Late", {5, 0, 5}, {30, 1, 30});
+    Names expected;
+    for (int i = 0; i < 400; i += 10) expected.push_back("B" + std::to_string(i));
+    expected.push_back("Late");
+    EXPECT_EQ(namesIn({10, 0, 10}, 30.0f), expected);
+    EXPECT_EQ(physics.stats().colliders, 41u);
+    EXPECT_EQ(nearest(Ray{{0, 10, 0}, {0, -1, 0}}), "B0");
+    // The survivors still move and switch off.
+    made[20]->transform().setPosition({100, 0, 100});
+    made[30]->getComponent<BoxCollider>()->setEnabled(false);
+    step();
+    EXPECT_EQ(namesIn({100, 0, 100}, 0.5f), Names{"B20"});
+    EXPECT_EQ(namesIn({10, 0, 1}, 0.1f), Names{"Late"});
+    // And leave at once when destroyed (B10 is no longer where it was made).
+    world.destroy(*made[10]);
+    step();
+    EXPECT_EQ(physics.stats().colliders, 40u);
 }
 
 }  // namespace

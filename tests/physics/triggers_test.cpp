@@ -136,6 +136,28 @@ TEST_F(Triggers, AnswerThatDestroysTheDropOrSwitchesOffTheOtherIsSafe) {
     EXPECT_EQ(frame(), Lines{});
 }
 
+TEST_F(Triggers, StandingInADropWhileOthersVanishIsNoNewEntry) {
+    // Many older objects go away; the tables are packed, and the hero who
+    // stays in the chest does not enter it again.
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < 200; ++i) {
+        GameObject& o = world.create("Rock");
+        o.transform().setPosition({float(i), 50, 0});
+        o.addComponent<BoxCollider>();
+        crowd.push_back(&o);
+    }
+    thing("Chest", {0, 0, 0}, true);
+    thing("Hero", {0.5f, 0, 0}, false);
+    EXPECT_EQ(frame(), (Lines{"Chest<-Hero", "Hero<-Chest"}));
+    for (GameObject* o : crowd) world.destroy(*o);
+    EXPECT_EQ(frame(), Lines{});
+    EXPECT_EQ(frame(), Lines{});
+    world.find("Hero")->transform().setPosition({9, 0, 0});
+    EXPECT_EQ(frame(), Lines{});
+    world.find("Hero")->transform().setPosition({0, 0, 0});
+    EXPECT_EQ(frame(), (Lines{"Chest<-Hero", "Hero<-Chest"}));
+}
+
 TEST_F(Triggers, EveryAwakeComponentOfTheObjectHears) {
     GameObject& chest = thing("Chest", {0, 0, 0}, true);
     auto& second = chest.addComponent<EntryProbe>();
