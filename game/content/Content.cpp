@@ -1,11 +1,13 @@
 #include "content/Content.h"
 
+#include "content/HeroContent.h"
 #include "content/audio/AudioClips.h"
 
 namespace game {
 
 void registerContent(engine::World& world) {
     registerAudioClips(world);
+    registerHeroContent(world);
     world.registerScene(kHomeScene, buildHomeScene);
     world.registerScene(kBattleScene, buildForestScene);
 }

@@ -1,0 +1,94 @@
+// The hero's side of combat resolution and levelling (PlayerController).
+#include "audio/AudioManager.h"
+#include "engine/World.h"
+#include "flow/GameManager.h"
+#include "hero/Combat.h"
+#include "hero/EnemyLink.h"
+#include "hero/EquipAttribute.h"
+#include "hero/HealthBar.h"
+#include "hero/PlayerController.h"
+#include "hero/PlayerInfo.h"
+#include "hero/飘字.h"
+
+namespace game {
+
+namespace {
+
+void refreshPlayerInfo() {
+    if (GameManager* gm = GameManager::Instance.get())
+        if (PlayerInfo* info = gm->playerInfo.get()) info->RefreshUI();
+}
+
+}  // namespace
+
+void PlayerController::Damage计算(PlayerList& listDataPlayer, EnemyList& listDataEnemy) {
+    if (listDataPlayer.empty() || listDataEnemy.empty()) return;
+    DataPlayer& attacker = *listDataPlayer.front();
+    DataEnemy& defender = *listDataEnemy.front();
+    // 1. The formula, hero on enemy.
+    const int damage = BlowDamage(attacker.CurrentAttack(), defender.Defence(), attacker.IsCritical());
+    defender.SetCurrentHp(HpAfterBlow(defender.CurrentHp(), damage));
+    engine::GameObject* target = targetEnemyFOrAuto.get();
+    // 2. A critical blow staggers the enemy.
+    if (attacker.IsCritical() && target)
+        if (engine::Animator* enemyAnimator = target->getComponent<engine::Animator>()) enemyAnimator->setTrigger("Hit");
+    // 3, 4. The number and the spark.
+    Damage飘字(static_cast<float>(damage));
+    HitEffectForEnemy();
+    // 5. The enemy's bar.
+    if (target)
+        if (engine::Transform* bar = target->transform().find("Canvas_HealthBar"))
+            if (HealthBar* hb = bar->gameObject().getComponent<HealthBar>())
+                hb->UpdateHealthBar(static_cast<float>(defender.CurrentHp()), static_cast<float>(defender.MaxHp()));
+    // 6. A kill gives the enemy's experience.
+    if (defender.CurrentHp() <= 0) UpdateAttributeBase(listDataPlayer, defender.Exp());
+}
+
+void PlayerController::Damage飘字(float damage) {
+    engine::GameObject* target = targetEnemyFOrAuto.get();
+    engine::Transform* anchor = target ? target->transform().find("Canvas_Damage") : nullptr;
+    if (!anchor || !damagePrefab) return;
+    engine::GameObject& number =
+        world().instantiate(*damagePrefab, anchor->position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    number.transform().setParent(anchor, true);
+    if (飘字* text = number.getComponent<飘字>()) text->SetDamage(damage, "伤害");
+}
+
+void PlayerController::UpdateAttributeBase(PlayerList& listDataPlayer, int tempExp) {
+    if (listDataPlayer.empty()) return;
+    DataPlayer& record = *listDataPlayer.front();
+    const long long exp = static_cast<long long>(record.CurrentExp()) + tempExp;
+    record.SetCurrentExp(exp > 0x7fffffffLL ? 0x7fffffff : static_cast<int>(exp));
+    refreshPlayerInfo();
+    if (record.CurrentExp() < record.UpgradeNeedExp()) return;
+    if (record.Level() >= kHighestLevel) return;
+
+    record.SetLevel(record.Level() + 1);
+    record.SetBaseHp(record.Level() * kBaseHpPerLevel);
+    record.SetBaseAttack(record.Level() * kBaseAttackPerLevel);
+    record.SetBaseDefence(record.Level() * kBaseDefencePerLevel);
+    UpgradeNeedExp(listDataPlayer);
+    // Experience beyond the old requirement is dropped: one level per call.
+    record.SetCurrentExp(0);
+
+    if (levelUpPrefab) {
+        engine::GameObject& effect = world().instantiate(*levelUpPrefab, &transform());
+        world().destroy(effect, kLevelUpEffectLife);
+    }
+    if (DataManager* dm = DataManager::Instance.get()) dm->UpdateAttribute("恢复当前血量");
+    if (HealthBar* bar = healthBar.get())
+        bar->UpdateHealthBar(static_cast<float>(record.CurrentHp()), static_cast<float>(record.MaxHp()));
+    refreshPlayerInfo();
+    if (GameManager* gm = GameManager::Instance.get())
+        if (EquipAttribute* panel = gm->equipAttribute.get()) panel->RefreshUI();
+    // A level-up sounds the healing source, not the level-up one.
+    if (AudioManager* audio = AudioManager::Instance()) audio->Player回血();
+}
+
+void PlayerController::UpgradeNeedExp(PlayerList& listDataPlayer) {
+    if (listDataPlayer.empty()) return;
+    DataPlayer& record = *listDataPlayer.front();
+    record.SetUpgradeNeedExp(NeedExpForLevel(record.Level()));
+}
+
+}  // namespace game

@@ -1,0 +1,34 @@
+#include "input/CameraController.h"
+
+#include <algorithm>
+
+#include "engine/World.h"
+
+namespace game {
+
+engine::Ref<CameraController> CameraController::Instance;
+
+void CameraController::RigisterPlayer(engine::Transform& player) { playerTf = &player.gameObject(); }
+
+void CameraController::Awake() {
+    if (CameraController* live = Instance.get(); live && live != this) {
+        world().destroy(gameObject());
+        return;
+    }
+    Instance = this;
+    live_ = true;
+}
+
+void CameraController::Start() { offset = glm::vec3(0.0f, 10.0f, -10.0f); }
+
+void CameraController::LateUpdate() {
+    if (!live_) return;
+    engine::GameObject* player = playerTf.get();
+    if (!player) return;
+    const glm::vec3 target = player->transform().position() + offset;
+    const float t = std::clamp(world().deltaTime() * 5.0f, 0.0f, 1.0f);
+    const glm::vec3 current = transform().position();
+    transform().setPosition(current + (target - current) * t);
+}
+
+}  // namespace game
