@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/physics/Physics.h"
+#include "physics/WorldMatrix.h"
 
 namespace engine {
 
@@ -19,7 +20,7 @@ void Collider::setEnabled(bool on) {
 const std::string& Collider::tag() const { return gameObject().tag(); }
 bool Collider::compareTag(std::string_view tag) const { return gameObject().compareTag(tag); }
 
-Shape Collider::worldShape() const { return shapeFrom(transform().localToWorld()); }
+Shape Collider::worldShape() const { return shapeFrom(worldMatrix(transform())); }
 
 void Collider::Awake() { world().service<Physics>().add(*this); }
 

@@ -6,6 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "physics/Grid.h"
+#include "physics/WorldMatrix.h"
 
 namespace engine {
 namespace {
@@ -203,7 +204,7 @@ struct Physics::Impl {
             unplace(i);
             return;
         }
-        const glm::mat4 m = c.transform().localToWorld();
+        const glm::mat4 m = worldMatrix(c.transform());
         if (!force && p.place != Place::None && m == p.matrix && c.center == p.center && c.shapeParams() == p.params)
             return;
         update(i, m);
