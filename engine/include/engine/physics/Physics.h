@@ -15,7 +15,17 @@
 // A collider that woke this frame is read again at the first query after, so
 // one placed or sized right after addComponent is found where it was put.
 // Colliders that are switched off, or whose object is inactive, are skipped
-// by every query from the moment they are switched off.
+// by every query from the moment they are switched off. Touching counts as
+// overlapping; a ray that starts inside a collider does not hit that one.
+//
+// Trigger entry, checked each frame right after the positions are read: a
+// switched-on trigger and another switched-on collider of another object
+// (solid or trigger) that touch now and did not in the last check have
+// entered. Every awake component of the trigger's object gets
+// OnTriggerEnter(other), then every one of the other's gets
+// OnTriggerEnter(trigger); two triggers meeting make one entry. Entries come
+// by creation order of the trigger, then of the other. Leaving and coming
+// back, or switching either side off and on again, is a new entry.
 //
 // Ownership: the world creates the service on first use (world.service<Physics>())
 // and destroys it after every object; colliders register themselves.
