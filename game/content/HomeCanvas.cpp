@@ -59,11 +59,15 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     ui::image(head, {0.85f, 0.70f, 0.45f, 1.0f});
     ui::label(w, &head.transform(), "Name", "勇者", {0.5f, 0.0f}, {0, 24}, {180, 44}, 32);
 
-    Text& title = ui::label(w, top, "Title", "森林冒险", {0.5f, 1.0f}, {0, -70}, {900, 110}, 84,
+    // The bottom bar holds the tabs and, above them, the panels they open, so
+    // hiding the bar on the way to battle hides every home panel with it.
+    GameObject& bottom = ui::fill(w, top, "BottomButtons");
+    // The title and the gold show on the home screen only.
+    Text& title = ui::label(w, &bottom.transform(), "Title", "森林冒险", {0.5f, 1.0f}, {0, -70}, {900, 110}, 84,
                             {0.2f, 0.35f, 0.2f, 1.0f});
     title.gameObject().addComponent<TitleController>();
 
-    GameObject& money = ui::node(w, top, "Money", kTopRight, {-24, -24}, {340, 90}, {1, 1});
+    GameObject& money = ui::node(w, &bottom.transform(), "Money", kTopRight, {-24, -24}, {340, 90}, {1, 1});
     ui::image(money, {0.0f, 0.0f, 0.0f, 0.55f});
     GameObject& coin = ui::node(w, &money.transform(), "Coin", {0.0f, 0.5f}, {50, 0}, {56, 56});
     ui::image(coin, ui::kGold);
@@ -71,9 +75,6 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     MoneyController& moneyController = moneyText.gameObject().addComponent<MoneyController>();
     out.moneyText = &moneyText.gameObject();
 
-    // The bottom bar holds the tabs and, above them, the panels they open, so
-    // hiding the bar on the way to battle hides every home panel with it.
-    GameObject& bottom = ui::fill(w, top, "BottomButtons");
     GameObject& bar = ui::node(w, &bottom.transform(), "TabBar", {0.5f, 0.0f}, {0, 0}, {1920, 150}, {0.5f, 0.0f});
     ui::image(bar, {0.08f, 0.07f, 0.05f, 0.92f});
 

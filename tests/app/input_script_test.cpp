@@ -65,7 +65,7 @@ TEST_F(ScriptOnHome, DraggingASliderChangesTheVolume) {
 
 TEST_F(ScriptOnHome, KeyAndMissingObjectsAndTimeouts) {
     world->prefs().setFloat("背景音乐", 0.3f);
-    play("key D\nclick Canvas/Nowhere\nwaittext Canvas/Title never 0.2\n");
+    play("key D\nclick Canvas/Nowhere\nwaittext Canvas/BottomButtons/Title never 0.2\n");
     EXPECT_FALSE(world->prefs().hasKey("背景音乐"));
     ASSERT_EQ(script.problems().size(), 2u);
     EXPECT_NE(script.problems()[0].find("line 2"), std::string::npos);

@@ -55,7 +55,7 @@ TEST_F(HomeWidgets, TabWithoutPanelNeverReactsAndPanelUnderHiddenParentStaysUnma
 }
 
 TEST_F(HomeWidgets, TitleFadesTowardsWhiteByAQuarterOfTheFrameTime) {
-    auto& title = component<engine::ui::Text>("Canvas/Title");
+    auto& title = component<engine::ui::Text>("Canvas/BottomButtons/Title");
     title.color = {0, 0, 0, 1};
     steps(60);
     // Each frame covers 1/240 of the remaining distance: 1 - (239/240)^60.

@@ -177,7 +177,7 @@ TEST_F(SceneFlow, ShopSellsOneUnitEveryFiveSecondsWhenFullyStocked) {
     int units = 0;
     for (auto& slot : dm.listDataShop) units += slot->Count();
     EXPECT_EQ(units, 30 * 20 - 4);
-    EXPECT_EQ(component<Text>("Canvas/Money/MoneyText").text, std::to_string(gold + 80));
+    EXPECT_EQ(component<Text>("Canvas/BottomButtons/Money/MoneyText").text, std::to_string(gold + 80));
 }
 
 TEST_F(SceneFlow, EmptyShopNeverSells) {
