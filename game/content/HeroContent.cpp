@@ -117,9 +117,9 @@ PrefabPtr damageTextPrefab() {
     }});
 }
 
-PrefabPtr effectPrefab(const char* name, MeshPtr mesh, glm::vec3 at, glm::vec4 tint) {
-    return std::make_shared<Prefab>(Prefab{name, [mesh, at, tint](GameObject& o) {
-        o.transform().setLocalPosition(at);
+// An effect or marker: one mesh at the template's origin (placed where it is created).
+PrefabPtr effectPrefab(const char* name, MeshPtr mesh, glm::vec4 tint) {
+    return std::make_shared<Prefab>(Prefab{name, [mesh, tint](GameObject& o) {
         o.addComponent<engine::MeshRenderer>(mesh, tint);
     }});
 }
@@ -228,11 +228,11 @@ void registerHeroContent(engine::World& world) {
     assets->leg = heromodels::leg();
     assets->controller = heroController();
     assets->damageText = damageTextPrefab();
-    assets->hitEffect = effectPrefab(kHitEffectTemplate, heromodels::hitSpark(), {0, 0, 0}, {1, 1, 1, 0.85f});
-    assets->healEffect = effectPrefab(kHealEffectTemplate, heromodels::healRing(), {0, 0, 0}, {1, 1, 1, 0.6f});
+    assets->hitEffect = effectPrefab(kHitEffectTemplate, heromodels::hitSpark(), {1, 1, 1, 0.85f});
+    assets->healEffect = effectPrefab(kHealEffectTemplate, heromodels::healRing(), {1, 1, 1, 0.6f});
     assets->levelUpEffect =
-        effectPrefab(kLevelUpEffectTemplate, heromodels::levelUpColumn(), {0, 0, 0}, {1, 1, 1, 0.4f});
-    PrefabPtr marker = effectPrefab(kClickMarkerTemplate, heromodels::clickMarker(), {0, 0, 0}, {1, 1, 1, 0.75f});
+        effectPrefab(kLevelUpEffectTemplate, heromodels::levelUpColumn(), {1, 1, 1, 0.4f});
+    PrefabPtr marker = effectPrefab(kClickMarkerTemplate, heromodels::clickMarker(), {1, 1, 1, 0.75f});
 
     res.add<Prefab>(kHeroFolder, kHeroTemplate, heroPrefab(assets));
     res.add<Prefab>(kHeroFolder, kDamageTextTemplate, assets->damageText);

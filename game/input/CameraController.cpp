@@ -24,7 +24,8 @@ void CameraController::Start() { offset = glm::vec3(0.0f, 10.0f, -10.0f); }
 void CameraController::LateUpdate() {
     if (!live_) return;
     engine::GameObject* player = playerTf.get();
-    if (!player) return;
+    // A hero whose destruction was asked for this frame is gone already.
+    if (!player || player->destroyed()) return;
     const glm::vec3 target = player->transform().position() + offset;
     const float t = std::clamp(world().deltaTime() * 5.0f, 0.0f, 1.0f);
     const glm::vec3 current = transform().position();

@@ -1,0 +1,188 @@
+#pragma once
+// A world running the real home scene (data, game and audio managers, the
+// persistent canvas with the joystick and the hero's displays), then a small
+// battle scene: a walkable ground, the camera, the router and follow camera
+// from the forest input, the hero from its template, and enemies on demand.
+// Data directory and preferences live in a fresh temporary folder.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/Content.h"
+#include "content/HeroContent.h"
+#include "data/DataManager.h"
+#include "engine/Camera.h"
+#include "engine/World.h"
+#include "engine/anim/Animator.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/UI.h"
+#include "flow/GameManager.h"
+#include "hero/EnemyLink.h"
+#include "hero/HealthBar.h"
+#include "hero/PlayerController.h"
+#include "input/CameraController.h"
+#include "input/MouseManager.h"
+
+namespace herotest {
+
+using engine::GameObject;
+using glm::vec3;
+
+inline constexpr float kDt = 1.0f / 60.0f;
+inline constexpr const char* kTestScene = "HeroTest";
+
+inline std::filesystem::path freshDir() {
+    static int counter = 0;
+    auto dir = std::filesystem::temp_directory_path() /
+               ("forest_hero_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// The animation graph of the test enemies: one state, and the trigger the hero's critical blow sets.
+inline std::shared_ptr<const engine::AnimatorController> enemyGraph() {
+    auto c = std::make_shared<engine::AnimatorController>("TestEnemy");
+    c->addTrigger("Hit");
+    c->addState("Idle", engine::AnimationClip{"Idle", 1.0f, true, {}});
+    return c;
+}
+
+class HeroFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = freshDir();
+        world = std::make_unique<engine::World>();
+        world->setDataDirectory(dir.string());
+        world->prefs().open((dir / "prefs.json").string(), &world->log());
+        game::registerContent(*world);
+        world->loadSceneNow(game::kHomeScene);
+        world->registerScene(kTestScene, [this](engine::World& w) { buildBattle(w); });
+        beforeBattle();
+        world->loadScene(kTestScene);
+        world->step(kDt);  // the battle scene replaces the home scene at the end of this frame
+        // The canvas as the loading screen leaves it for battle.
+        for (const char* hidden : {"BottomButtons", "ImageHead"}) canvasChild(hidden).setActive(false);
+        for (const char* shown : {"Game森林", "PlayerInfo"}) canvasChild(shown).setActive(true);
+        world->step(kDt);  // starts
+        hero = world->findWithTag("Player")->getComponent<game::PlayerController>();
+        ASSERT_NE(hero, nullptr);
+    }
+    void TearDown() override {
+        world.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    // A hook for cases that change the home state before the battle starts.
+    virtual void beforeBattle() {}
+
+    void buildBattle(engine::World& w) {
+        GameObject& ground = w.create("Ground");
+        ground.setTag("Ground");
+        auto& box = ground.addComponent<engine::BoxCollider>();
+        box.size = {80.0f, 0.2f, 80.0f};
+        box.center = {0.0f, -0.1f, 0.0f};
+        auto& source = ground.addComponent<engine::NavMeshSource>(engine::NavMeshSource::Shape::Plane, false);
+        source.size = {80.0f, 0.0f, 80.0f};
+        w.create("NavMesh").addComponent<engine::NavMeshSurface>();
+        GameObject& cam = w.create("Main Camera");
+        cam.transform().setPosition({0.0f, 10.0f, -10.0f});
+        cam.addComponent<engine::Camera>();
+        game::buildForestInput(w);
+        w.instantiate(*game::heroTemplate(w), vec3(0.0f), glm::quat(1, 0, 0, 0));
+    }
+
+    // ---- the world
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) world->step(kDt);
+    }
+    void run(float seconds) { steps(static_cast<int>(seconds / kDt + 0.5f)); }
+    template <class Pred>
+    bool runUntil(float seconds, Pred pred) {
+        const int frames = static_cast<int>(seconds / kDt + 0.5f);
+        for (int i = 0; i < frames; ++i) {
+            world->step(kDt);
+            if (pred()) return true;
+        }
+        return false;
+    }
+    GameObject& canvasChild(const std::string& path) {
+        GameObject* canvas = nullptr;
+        for (GameObject* root : world->roots())
+            if (root->name() == "Canvas") canvas = root;
+        engine::Transform* t = canvas ? canvas->transform().find(path) : nullptr;
+        EXPECT_NE(t, nullptr) << path;
+        return t->gameObject();
+    }
+    std::vector<GameObject*> named(const std::string& name) const {
+        std::vector<GameObject*> out;
+        for (GameObject* o : world->objects())
+            if (!o->destroyed() && o->name() == name) out.push_back(o);
+        return out;
+    }
+    std::size_t plays(const std::string& source) const {
+        std::size_t n = 0;
+        for (const auto& p : world->audioPlays())
+            if (p.sourceName == source) ++n;
+        return n;
+    }
+
+    // ---- the records
+    game::DataPlayer& record() { return *game::DataManager::Instance->listDataPlayer.at(0); }
+    game::GameManager& gm() { return *game::GameManager::Instance; }
+    game::MouseManager& router() { return *game::MouseManager::Instance; }
+
+    // ---- the hero
+    GameObject& heroObject() { return hero->gameObject(); }
+    vec3 heroPos() { return heroObject().transform().position(); }
+    engine::NavMeshAgent& agent() { return *hero->agent; }
+
+    // ---- enemies: tag, collider, state machine, the three children, the controller
+    GameObject& enemy(vec3 at, int hp = 100, int defence = 6, int exp = 5) {
+        GameObject& e = world->create("Enemy");
+        e.setTag("Enemy");
+        e.transform().setPosition(at);
+        auto& box = e.addComponent<engine::BoxCollider>();
+        box.size = {0.8f, 1.6f, 0.8f};
+        box.center = {0.0f, 0.8f, 0.0f};
+        e.addComponent<engine::Animator>(enemyGraph());
+        game::buildHealthBar(*world, e.transform(), 2.0f, {0.9f, 0.2f, 0.15f, 1.0f});
+        world->create("Canvas_Damage", &e.transform()).transform().setLocalPosition({0, 2.3f, 0});
+        world->create("HitPoint", &e.transform()).transform().setLocalPosition({0, 1.0f, 0});
+        auto& c = e.addComponent<game::EnemyController>();
+        c.maxHp = hp;
+        c.currentHp = hp;
+        c.defence = defence;
+        c.exp = exp;
+        c.sightRadius = 0.0f;  // they stand still: the hero's side is under test
+        c.isGurd = true;
+        return e;
+    }
+    game::EnemyController& controllerOf(GameObject& e) { return *e.getComponent<game::EnemyController>(); }
+    game::DataEnemy& stats(GameObject& e) { return *game::enemyRecord(controllerOf(e)); }
+
+    // ---- the pointer
+    glm::vec2 screenOf(vec3 world_) {
+        const engine::Camera* cam = engine::Camera::main(*world);
+        return glm::vec2(cam->worldToScreenPoint(world_, world->input().screenSize));
+    }
+    // A tap held for one frame, then released.
+    void tap(glm::vec2 at) {
+        world->input().press(at);
+        world->step(kDt);
+        world->input().release();
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<engine::World> world;
+    game::PlayerController* hero = nullptr;
+};
+
+}  // namespace herotest
