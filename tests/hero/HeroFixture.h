@@ -22,6 +22,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/UI.h"
 #include "flow/GameManager.h"
 #include "hero/EnemyLink.h"
