@@ -26,6 +26,7 @@ void PlayerController::Damage计算(PlayerList& listDataPlayer, EnemyList& listD
     DataPlayer& attacker = *listDataPlayer.front();
     DataEnemy& defender = *listDataEnemy.front();
     // 1. The formula, hero on enemy.
+    const bool wasAlive = defender.CurrentHp() > 0;
     const int damage = BlowDamage(attacker.CurrentAttack(), defender.Defence(), attacker.IsCritical());
     defender.SetCurrentHp(HpAfterBlow(defender.CurrentHp(), damage));
     engine::GameObject* target = targetEnemyFOrAuto.get();
@@ -40,8 +41,9 @@ void PlayerController::Damage计算(PlayerList& listDataPlayer, EnemyList& listD
         if (engine::Transform* bar = target->transform().find("Canvas_HealthBar"))
             if (HealthBar* hb = bar->gameObject().getComponent<HealthBar>())
                 hb->UpdateHealthBar(static_cast<float>(defender.CurrentHp()), static_cast<float>(defender.MaxHp()));
-    // 6. A kill gives the enemy's experience.
-    if (defender.CurrentHp() <= 0) UpdateAttributeBase(listDataPlayer, defender.Exp());
+    // 6. A kill gives the enemy's experience, once: a blow on a body already
+    // at 0 (a swing that lands before the enemy has noticed its death) gives none.
+    if (defender.CurrentHp() <= 0 && wasAlive) UpdateAttributeBase(listDataPlayer, defender.Exp());
 }
 
 void PlayerController::Damage飘字(float damage) {
