@@ -31,7 +31,10 @@ bool Runner::boot() {
     w.random().reseed(options_.seed);
 
     game::registerContent(w);
-    const std::string first = options_.scene.empty() ? game::defaultFirstScene() : options_.scene;
+    // --battle walks from the home screen, so without --scene it starts there.
+    const std::string first = !options_.scene.empty()  ? options_.scene
+                              : !options_.battle.empty() ? std::string(game::kHomeScene)
+                                                         : game::defaultFirstScene();
     if (!w.hasScene(first)) {
         std::cerr << "forest: no scene named " << first << '\n';
         return false;

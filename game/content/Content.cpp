@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/HeroContent.h"
+#include "content/StartScene.h"
 #include "content/audio/AudioClips.h"
 
 namespace game {
@@ -8,10 +9,11 @@ namespace game {
 void registerContent(engine::World& world) {
     registerAudioClips(world);
     registerHeroContent(world);
+    world.registerScene(kStartScene, buildStartScene);
     world.registerScene(kHomeScene, buildHomeScene);
     world.registerScene(kBattleScene, buildForestScene);
 }
 
-std::string defaultFirstScene() { return kHomeScene; }
+std::string defaultFirstScene() { return kStartScene; }
 
 }  // namespace game

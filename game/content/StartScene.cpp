@@ -1,0 +1,111 @@
+// The start scene: the title, the login controls, the start-game controls
+// with the privacy-policy toggle and the enter button, and the reminder.
+// Both control groups start hidden; the login controller shows one of them
+// once the account service answers.
+#include "content/StartScene.h"
+
+#include "account/ButtonTap登录.h"
+#include "account/TapLoginController.h"
+#include "content/UiKit.h"
+#include "content/audio/AudioContent.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/ui/UI.h"
+#include "flow/ButtonGame登录.h"
+#include "flow/TitleController.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::Transform;
+using namespace engine::ui;
+
+namespace {
+
+const glm::vec2 kCenter{0.5f, 0.5f};
+const glm::vec4 kBackground{0.05f, 0.11f, 0.06f, 1.0f};
+const glm::vec4 kHint{0.78f, 0.84f, 0.76f, 1.0f};
+
+// The interface volume the player chose at home (the audio manager's key), for the enter button's own source.
+float interfaceVolume(engine::World& w) { return w.prefs().hasKey("界面音效") ? w.prefs().getFloat("界面音效") : 0.5f; }
+
+}  // namespace
+
+void buildStartScene(engine::World& w) {
+    GameObject& root = w.create(kStartCanvas);
+    Canvas& canvas = root.addComponent<Canvas>();
+    canvas.referenceResolution = {1920.0f, 1080.0f};
+    canvas.matchWidthOrHeight = 1.0f;
+    rectOf(root);
+    Transform* top = &root.transform();
+
+    ui::image(ui::fill(w, top, "Background"), kBackground);
+    GameObject& glade = ui::node(w, top, "Glade", kCenter, {0, -120}, {1100, 560});
+    ui::image(glade, {0.10f, 0.19f, 0.10f, 0.85f}).raycastTarget = false;
+
+    Text& title = ui::label(w, top, "Title", "森林冒险", {0.5f, 1.0f}, {0, -230}, {1200, 200}, 150,
+                            {0.15f, 0.30f, 0.15f, 1.0f});
+    title.gameObject().addComponent<TitleController>();
+    ui::label(w, top, "Subtitle", "踏入森林，击败怪物，收集装备", {0.5f, 1.0f}, {0, -380}, {1200, 70}, 44, kHint);
+
+    // ---- the login controls
+    GameObject& login = ui::fill(w, top, "LoginControls");
+    ui::label(w, &login.transform(), "Hint", "登录账号后即可开始冒险", kCenter, {0, 40}, {900, 60}, 40, kHint);
+    Button& loginButton = ui::button(w, &login.transform(), "ButtonTap登录", "账号登录", kCenter, {0, -90},
+                                     {520, 120}, ui::kButtonHot, 52);
+    ButtonTap登录& loginController = loginButton.gameObject().addComponent<ButtonTap登录>();
+
+    // ---- the start-game controls
+    GameObject& start = ui::fill(w, top, "StartControls");
+    Button& enter = ui::button(w, &start.transform(), "ButtonGame登录", "进入游戏", kCenter, {0, -60}, {520, 120},
+                               ui::kButtonHot, 52);
+    engine::AudioSource& enterSource = enter.gameObject().addComponent<engine::AudioSource>();
+    enterSource.setVolume(interfaceVolume(w));
+    ButtonGame登录& gate = enter.gameObject().addComponent<ButtonGame登录>();
+
+    GameObject& toggleObject = ui::node(w, &start.transform(), "Toggle隐私政策", kCenter, {0, -210}, {760, 70});
+    ui::image(toggleObject, {0.0f, 0.0f, 0.0f, 0.01f});  // the whole line takes the tap
+    GameObject& box = ui::node(w, &toggleObject.transform(), "Background", {0.0f, 0.5f}, {35, 0}, {50, 50});
+    Image& boxImage = ui::image(box, {0.92f, 0.92f, 0.88f, 1.0f});
+    boxImage.raycastTarget = false;
+    GameObject& mark = ui::node(w, &box.transform(), "Checkmark", kCenter, {0, 0}, {32, 32});
+    Image& markImage = ui::image(mark, {0.20f, 0.55f, 0.20f, 1.0f});
+    markImage.raycastTarget = false;
+    ui::label(w, &toggleObject.transform(), "Label", "我已阅读并同意《隐私政策》", {0.0f, 0.5f}, {400, 0}, {640, 60},
+              36)
+        .alignment = TextAnchor::MiddleLeft;
+    Toggle& toggle = toggleObject.addComponent<Toggle>();
+    toggle.targetGraphic = &boxImage;
+    toggle.graphic = &markImage;
+    toggle.setIsOnWithoutNotify(false);
+
+    // ---- the reminder, over everything else
+    GameObject& reminder = ui::node(w, top, "隐私政策提示Panel", kCenter, {0, 110}, {900, 110});
+    ui::image(reminder, {0.0f, 0.0f, 0.0f, 0.8f});
+    ui::label(w, &reminder.transform(), "Text", "请先阅读并勾选同意《隐私政策》", kCenter, {0, 0}, {860, 90}, 40,
+              ui::kGold);
+
+    // ---- health advice, as every game's start screen carries it here
+    ui::label(w, top, "健康游戏忠告",
+              "抵制不良游戏，拒绝盗版游戏。注意自我保护，谨防受骗上当。\n适度游戏益脑，沉迷游戏伤身。合理安排时间，享受健康生活。",
+              {0.5f, 0.0f}, {0, 80}, {1500, 110}, 28, kHint);
+
+    // ---- the controller and the authored references
+    GameObject& tapLogin = ui::fill(w, top, "TapLogin");
+    TapLoginController& controller = tapLogin.addComponent<TapLoginController>();
+    controller.tapLoginGo = &login;
+    controller.gameStarGo = &start;
+    loginController.tapLoginController = &controller;
+
+    gate.隐私政策提示Panel = &reminder;
+    gate.toggle隐私政策 = &toggle;
+    gate.clipChose = clipChose(w);
+    gate.clipError = clipError(w);
+
+    for (GameObject* o : {&login, &start, &reminder}) o->setActive(false);
+
+    GameObject& cam = w.create("Main Camera");
+    cam.addComponent<engine::Camera>().clearColor = kBackground;
+}
+
+}  // namespace game
