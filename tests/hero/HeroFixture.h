@@ -48,10 +48,13 @@ inline std::filesystem::path freshDir() {
     return dir;
 }
 
-// The animation graph of the test enemies: one state, and the trigger the hero's critical blow sets.
+// The animation graph of the test enemies: one state, the enemy's parameters,
+// and the trigger the hero's critical blow sets.
 inline std::shared_ptr<const engine::AnimatorController> enemyGraph() {
     auto c = std::make_shared<engine::AnimatorController>("TestEnemy");
     c->addTrigger("Hit");
+    c->addTrigger("Attack");
+    for (const char* flag : {"Death", "Patrol_Walk", "Chase_Run", "Chase", "Critical"}) c->addBool(flag);
     c->addState("Idle", engine::AnimationClip{"Idle", 1.0f, true, {}});
     return c;
 }
@@ -65,6 +68,7 @@ protected:
         world->prefs().open((dir / "prefs.json").string(), &world->log());
         game::registerContent(*world);
         world->loadSceneNow(game::kHomeScene);
+        game::GameManager::Instance->currentEnemyLevel = "100";  // enemies keep their authored statistics
         world->registerScene(kTestScene, [this](engine::World& w) { buildBattle(w); });
         beforeBattle();
         world->loadScene(kTestScene);
@@ -153,6 +157,9 @@ protected:
         auto& box = e.addComponent<engine::BoxCollider>();
         box.size = {0.8f, 1.6f, 0.8f};
         box.center = {0.0f, 0.8f, 0.0f};
+        engine::NavMeshAgentDef walk;
+        walk.speed = 2.0f;
+        e.addComponent<engine::NavMeshAgent>(walk);
         e.addComponent<engine::Animator>(enemyGraph());
         game::buildHealthBar(*world, e.transform(), 2.0f, {0.9f, 0.2f, 0.15f, 1.0f});
         world->create("Canvas_Damage", &e.transform()).transform().setLocalPosition({0, 2.3f, 0});
