@@ -1,0 +1,201 @@
+#pragma once
+// Shared pieces of the hardening tests: runs of the game's data manager over
+// any file system (usually the simulating one), distinct game states to save,
+// per-list snapshots to compare, and guards that keep the tests off the
+// user's files and settings.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+#include "SimFileSystem.h"
+#include "data/DataManager.h"
+#include "data/JsonForm.h"
+#include "data/SaveCodec.h"
+#include "data/SaveSettings.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace hardening {
+
+// The data folder of runs on the simulating file system.
+inline const std::string kSimDir = "/save";
+
+// The seven save files, in their order.
+inline const std::array<std::string, 7> kFiles = {"/Player.txt", "/Shop.txt",     "/Knapsack.txt", "/Equip.txt",
+                                                  "/Action.txt", "/QiangHua.txt", "/DaZao.txt"};
+
+// Unsets FOREST_SAVE_KEY for the guard's life and puts back what was there.
+class SaveKeyEnvGuard {
+public:
+    SaveKeyEnvGuard() {
+        if (const char* v = std::getenv(game::kSaveKeyEnv)) saved_ = v;
+        ::unsetenv(game::kSaveKeyEnv);
+    }
+    ~SaveKeyEnvGuard() {
+        if (saved_)
+            ::setenv(game::kSaveKeyEnv, saved_->c_str(), 1);
+        else
+            ::unsetenv(game::kSaveKeyEnv);
+    }
+    SaveKeyEnvGuard(const SaveKeyEnvGuard&) = delete;
+    SaveKeyEnvGuard& operator=(const SaveKeyEnvGuard&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "forest-hardening-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = tmpl;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A file system on which every save fails at once, for worlds whose last
+// save (on destruction) should not touch anything that matters.
+class DeadFileSystem : public game::PosixFileSystem {
+public:
+    int MakeDirs(const std::string&) override { return -EROFS; }
+    int OpenWrite(const std::string&) override { return -EROFS; }
+    int Rename(const std::string&, const std::string&) override { return -EROFS; }
+    int Unlink(const std::string&) override { return -EROFS; }
+};
+
+// One run of the game's data: a world whose data manager starts up (reads
+// the files) on the given file system.
+struct GameRun {
+    explicit GameRun(std::shared_ptr<game::FileSystem> fs, const std::string& dir = kSimDir) {
+        world = std::make_unique<engine::World>();
+        world->setDataDirectory(dir);
+        data = &world->create("DataManager").addComponent<game::DataManager>(std::move(fs));
+        if (!data->IsLive()) throw std::logic_error("another run's data manager is still live");
+    }
+    // Ends the run without its closing save reaching the files.
+    ~GameRun() {
+        if (world && data) data->SetFileSystem(std::make_shared<DeadFileSystem>());
+    }
+    GameRun(GameRun&&) = default;
+
+    // Log lines at warning level or above.
+    std::vector<std::string> Problems() const {
+        std::vector<std::string> out;
+        for (const auto& l : world->log().lines())
+            if (l.level >= engine::LogLevel::Warning) out.push_back(l.text);
+        return out;
+    }
+
+    std::unique_ptr<engine::World> world;
+    game::DataManager* data = nullptr;
+};
+
+// The seven lists as the JSON text their files would hold.
+using Lists = std::array<std::string, 7>;
+
+inline Lists ListsOf(const game::DataManager& d) {
+    return {game::ToJsonArray(d.listDataPlayer), game::ToJsonArray(d.listDataShop),
+            game::ToJsonArray(d.listDataKnapsack), game::ToJsonArray(d.listDataEquip),
+            game::ToJsonArray(d.listDataAction),   game::ToJsonArray(d.listData强化),
+            game::ToJsonArray(d.listData打造)};
+}
+
+// The names of the files whose lists differ, or "" when all seven agree.
+inline std::string DiffLists(const Lists& got, const Lists& want) {
+    std::string out;
+    for (std::size_t i = 0; i < got.size(); ++i)
+        if (got[i] != want[i]) out += (out.empty() ? "" : " ") + kFiles[i].substr(1);
+    return out;
+}
+
+// What a start-up on this disk (a copy of it) loads.
+inline Lists Reboot(const SimFileSystem& disk) {
+    GameRun run(std::make_shared<SimFileSystem>(disk));
+    return ListsOf(*run.data);
+}
+
+// Gives every one of the seven lists contents that belong to state k alone
+// (on top of a new game, whatever the lists held before).
+inline void ApplyState(game::DataManager& d, int k) {
+    d.InitData();
+    auto item = [&](const game::ItemList& list, int i) { return list[static_cast<std::size_t>(i) % list.size()]; };
+    auto slot = [](std::shared_ptr<game::DataItem> it, int count) {
+        auto copy = std::make_shared<game::DataItem>(*it);
+        return std::make_shared<game::DataSlot>(copy, count);
+    };
+    game::DataPlayer& hero = *d.Hero();
+    hero.SetMoney(1000 + k);
+    hero.SetLevel(1 + k % 100);
+    hero.SetCurrentExp(k);
+    d.listDataShop[static_cast<std::size_t>(k) % 30] = slot(item(d.listDataStar2, k), 1 + k % 7);
+    d.listDataKnapsack[2 + static_cast<std::size_t>(k) % 28] = slot(item(d.listDataStar3, k), 1);
+    d.listDataKnapsack[1]->SetCount(20 + k);
+    d.listDataEquip[0] = slot(d.listDataStar4[0], 1);
+    d.listDataEquip[0]->DataItem()->SetLevel(1 + k);
+    d.listDataAction[static_cast<std::size_t>(k) % 5] = slot(item(d.listDataBlood, k), 1 + k);
+    d.listData强化[0] = slot(item(d.listDataStar5, k), 1);
+    d.listData强化[0]->DataItem()->SetCriticalChance(k);
+    d.listData打造[0] = slot(item(d.listDataStar1, k), 1);
+    d.listData打造[0]->DataItem()->SetValue(500 + k);
+}
+
+// The lists of state k.
+inline Lists StateLists(int k) {
+    SaveKeyEnvGuard env;
+    GameRun run(std::make_shared<SimFileSystem>(std::vector<std::string>{kSimDir}));
+    ApplyState(*run.data, k);
+    return ListsOf(*run.data);
+}
+
+// The lists of a new game.
+inline Lists NewGameLists() {
+    SaveKeyEnvGuard env;
+    GameRun run(std::make_shared<SimFileSystem>(std::vector<std::string>{kSimDir}));
+    return ListsOf(*run.data);
+}
+
+// Names in the simulated data folder that end in ".tmp".
+inline std::vector<std::string> TempFiles(const SimFileSystem& fs) {
+    std::vector<std::string> out;
+    for (const auto& n : fs.List(kSimDir))
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".tmp") == 0) out.push_back(n);
+    return out;
+}
+
+// A simulated data folder holding state k saved through the game, durably,
+// with state k - 1 in the ".bak" files.
+inline std::shared_ptr<SimFileSystem> SavedState(int k) {
+    auto fs = std::make_shared<SimFileSystem>(std::vector<std::string>{kSimDir});
+    {
+        GameRun run(fs);
+        ApplyState(*run.data, k - 1);
+        if (!run.data->SaveAll()) throw std::runtime_error("the setup save failed");
+        ApplyState(*run.data, k);
+        if (!run.data->SaveAll()) throw std::runtime_error("the setup save failed");
+    }
+    return std::make_shared<SimFileSystem>(fs->AfterCrash(Loss::AllUnflushed));
+}
+
+}  // namespace hardening
