@@ -111,7 +111,6 @@ PrefabPtr damageTextPrefab() {
         engine::ui::rectOf(t).stretch();
         t.transform().setLocalRotation(kHalfTurn);
         auto& text = t.addComponent<engine::ui::Text>("", 56, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
-        text.fontStyle = engine::ui::FontStyle::Bold;
         text.raycastTarget = false;
         o.addComponent<飘字>();
     }});
