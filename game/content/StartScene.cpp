@@ -40,7 +40,7 @@ void buildStartScene(engine::World& w) {
     Transform* top = &root.transform();
 
     ui::image(ui::fill(w, top, "Background"), kBackground);
-    GameObject& glade = ui::node(w, top, "Glade", kCenter, {0, -120}, {1100, 560});
+    GameObject& glade = ui::node(w, top, "Glade", kCenter, {0, -150}, {1100, 500});
     ui::image(glade, {0.10f, 0.19f, 0.10f, 0.85f}).raycastTarget = false;
 
     Text& title = ui::label(w, top, "Title", "森林冒险", {0.5f, 1.0f}, {0, -230}, {1200, 200}, 150,
@@ -80,7 +80,7 @@ void buildStartScene(engine::World& w) {
     toggle.setIsOnWithoutNotify(false);
 
     // ---- the reminder, over everything else
-    GameObject& reminder = ui::node(w, top, "隐私政策提示Panel", kCenter, {0, 110}, {900, 110});
+    GameObject& reminder = ui::node(w, top, "隐私政策提示Panel", kCenter, {0, 65}, {900, 110});
     ui::image(reminder, {0.0f, 0.0f, 0.0f, 0.8f});
     ui::label(w, &reminder.transform(), "Text", "请先阅读并勾选同意《隐私政策》", kCenter, {0, 0}, {860, 90}, 40,
               ui::kGold);
