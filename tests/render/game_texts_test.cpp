@@ -38,7 +38,8 @@ TEST(GameTexts, EveryCaptionOfEverySceneHasItsGlyphs) {
         world.setDataDirectory(dir.string());
         game::registerContent(world);
         // Every registered scene, built in turn; the persistent canvas stays.
-        for (const char* scene : {game::defaultFirstScene().c_str(), game::kHomeScene, game::kBattleScene}) {
+        const std::string first = game::defaultFirstScene();
+        for (const std::string scene : {first, std::string(game::kHomeScene), std::string(game::kBattleScene)}) {
             if (!world.hasScene(scene)) continue;
             world.loadSceneNow(scene);
             world.step(1.0f / 60.0f);
