@@ -194,12 +194,14 @@ void PlayerController::AutoAttack() {
         return;
 
     engine::World& w = world();
-    w.service<engine::Physics>().overlapSphere(transform().position(), kSearchRadius, overlap_);
+    // Valid until the next query; nothing below queries again.
+    const std::span<engine::Collider* const> touching =
+        w.service<engine::Physics>().overlapSphere(transform().position(), kSearchRadius);
 
     engine::GameObject* target = targetEnemyFOrAuto.get();
     if (!target || !liveEnemy(*target)) {
         // The last live enemy in the query's order wins; nothing else this frame.
-        for (engine::Collider* c : overlap_)
+        for (engine::Collider* c : touching)
             if (c->compareTag("Enemy") && liveEnemy(c->gameObject())) targetEnemyFOrAuto = &c->gameObject();
         return;
     }

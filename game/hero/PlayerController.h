@@ -138,7 +138,6 @@ private:
     engine::ui::Event<glm::vec3>::Id onKeyboard_ = 0;
     engine::ui::Event<engine::GameObject*>::Id onEnemy_ = 0;
     engine::ui::Event<engine::GameObject*>::Id onItem_ = 0;
-    std::vector<engine::Collider*> overlap_;  // reused each frame by the search
 };
 
 }  // namespace game
