@@ -94,9 +94,15 @@ struct GameRun {
         data = &world->create("DataManager").addComponent<game::DataManager>(std::move(fs));
         if (!data->IsLive()) throw std::logic_error("another run's data manager is still live");
     }
-    // Ends the run without its closing save reaching the files.
+    // Ends the run without its closing save reaching the files (emptied
+    // lists also keep that save from encoding anything worth the time).
     ~GameRun() {
-        if (world && data) data->SetFileSystem(std::make_shared<DeadFileSystem>());
+        if (!world || !data) return;
+        data->SetFileSystem(std::make_shared<DeadFileSystem>());
+        data->listDataPlayer.clear();
+        for (game::SlotList* l : {&data->listDataShop, &data->listDataKnapsack, &data->listDataEquip,
+                                  &data->listDataAction, &data->listData强化, &data->listData打造})
+            l->clear();
     }
     GameRun(GameRun&&) = default;
 

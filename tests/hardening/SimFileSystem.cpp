@@ -109,7 +109,6 @@ long SimFileSystem::Read(int fd, char* data, std::size_t size) {
     const std::size_t n = std::min(size, bytes.size() - std::min(bytes.size(), it->second.offset));
     if (n > 0) std::memcpy(data, bytes.data() + it->second.offset, n);
     it->second.offset += n;
-    bytesRead_ += n;
     return Leave(static_cast<long>(n));
 }
 

@@ -87,8 +87,6 @@ public:
     std::size_t Calls() const { return calls_; }
     const std::vector<SimTraceEntry>& Trace() const { return trace_; }
     void ClearTrace() { trace_.clear(); }
-    // Bytes handed out by Read since the start.
-    std::size_t BytesRead() const { return bytesRead_; }
 
     // Folder changes not yet flushed, over all folders, in order.
     std::size_t PendingDirOps() const { return pending_.size(); }
@@ -132,7 +130,6 @@ private:
     int nextFd_ = 3;
     Hook hook_;
     std::size_t calls_ = 0;
-    std::size_t bytesRead_ = 0;
     std::vector<SimTraceEntry> trace_;
 };
 
