@@ -69,19 +69,6 @@ const std::map<std::string, Shape>& shapes() {
     return s;
 }
 
-engine::GameObject* findAnyObject(engine::World& world, const std::string& path) {
-    if (engine::GameObject* o = world.find(path)) return o;
-    // Hidden objects are not found by path; walk from the roots, so a script
-    // can tell why a click on a hidden button did nothing.
-    const std::size_t cut = path.find('/');
-    for (engine::GameObject* root : world.roots()) {
-        if (root->destroyed() || root->name() != path.substr(0, cut)) continue;
-        if (cut == std::string::npos) return root;
-        if (engine::Transform* t = root->transform().find(path.substr(cut + 1))) return &t->gameObject();
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::optional<InputScript> InputScript::parse(const std::string& text, std::string& error) {
@@ -138,7 +125,7 @@ void InputScript::problem(const Action& a, const std::string& what) {
 }
 
 std::optional<glm::vec2> InputScript::screenPointOf(engine::World& world, const std::string& path) {
-    engine::GameObject* o = findAnyObject(world, path);
+    engine::GameObject* o = findObject(world, path);
     if (!o) return std::nullopt;
     return engine::ui::rectOf(*o).screenRect().center();
 }
@@ -147,150 +134,85 @@ void InputScript::beforeFrame(engine::World& world) {
     // Each frame either carries the action under way on, or starts the next
     // ones (waits that are already over take no frame).
     for (int guard = 0; guard < 64; ++guard) {
-        if (active_) {
-            if (stepActive(world)) return;  // it needs this frame
-            active_ = false;
+        if (driver_.busy()) {
+            const InputDriver::Outcome o = driver_.step(world);
+            if (o == InputDriver::Outcome::Running) return;  // it needs this frame
+            if (o == InputDriver::Outcome::TimedOut) problem(current_, "timed out");
             continue;
         }
         if (next_ >= actions_.size()) return;
         current_ = actions_[next_++];
-        frame_ = 0;
-        released_ = false;
-        startTime_ = world.time().time;
-        if (begin(world, current_)) {
-            active_ = true;
-        }
+        std::optional<Gesture> g = gestureOf(world, current_);
+        if (!g) continue;
+        const InputDriver::Outcome o = driver_.begin(world, std::move(*g));
+        if (o == InputDriver::Outcome::Running) return;
+        if (o == InputDriver::Outcome::TimedOut) problem(current_, "timed out");
     }
 }
 
-bool InputScript::begin(engine::World& world, const Action& a) {
-    engine::InputState& in = world.input();
+std::optional<Gesture> InputScript::gestureOf(engine::World& world, const Action& a) {
+    const engine::InputState& in = world.input();
     const auto& args = a.args;
-    if (a.verb == "wait") {
-        duration_ = num(args[0]);
-        return true;
+    if (a.verb == "wait") return Gesture::wait(num(args[0]));
+    if (a.verb == "waittext") {
+        const double timeout = args.size() > 2 ? num(args[2]) : kDefaultTimeout;
+        return Gesture::waitUntil(
+            [path = args[0], text = args[1]](engine::World& w) {
+                if (engine::GameObject* o = findObject(w, path))
+                    if (auto* t = o->getComponent<engine::ui::Text>()) return t->text == text;
+                return false;
+            },
+            timeout);
     }
-    if (a.verb == "waittext" || a.verb == "waitscene") {
-        duration_ = args.size() > (a.verb == "waittext" ? 2u : 1u) ? num(args.back()) : kDefaultTimeout;
-        return true;
+    if (a.verb == "waitscene") {
+        const double timeout = args.size() > 1 ? num(args[1]) : kDefaultTimeout;
+        return Gesture::waitUntil([scene = args[0]](engine::World& w) { return w.activeScene() == scene; },
+                                  timeout);
     }
-    if (a.verb == "click" || a.verb == "tap" || a.verb == "tapworld") {
-        std::optional<glm::vec2> p;
-        if (a.verb == "click") {
-            p = screenPointOf(world, args[0]);
-            if (!p) {
-                problem(a, "no object \"" + args[0] + "\"");
-                return false;
-            }
-        } else if (a.verb == "tap") {
-            p = glm::vec2(float(num(args[0])), float(num(args[1])));
-        } else {
-            engine::Camera* cam = engine::Camera::main(world);
-            if (!cam) {
-                problem(a, "no camera");
-                return false;
-            }
-            const glm::vec3 s = cam->worldToScreenPoint(
-                {float(num(args[0])), float(num(args[1])), float(num(args[2]))}, in.screenSize);
-            if (s.z <= 0.0f) {
-                problem(a, "the point is behind the camera");
-                return false;
-            }
-            p = glm::vec2(s);
+    if (a.verb == "click") {
+        auto p = screenPointOf(world, args[0]);
+        if (!p) {
+            problem(a, "no object \"" + args[0] + "\"");
+            return std::nullopt;
         }
-        from_ = to_ = *p;
-        in.press(from_);
-        return true;
+        return Gesture::tap(*p);
+    }
+    if (a.verb == "tap") return Gesture::tap({float(num(args[0])), float(num(args[1]))});
+    if (a.verb == "tapworld") {
+        engine::Camera* cam = engine::Camera::main(world);
+        if (!cam) {
+            problem(a, "no camera");
+            return std::nullopt;
+        }
+        const glm::vec3 s =
+            cam->worldToScreenPoint({float(num(args[0])), float(num(args[1])), float(num(args[2]))}, in.screenSize);
+        if (s.z <= 0.0f) {
+            problem(a, "the point is behind the camera");
+            return std::nullopt;
+        }
+        return Gesture::tap(glm::vec2(s));
     }
     if (a.verb == "drag") {
         auto p = screenPointOf(world, args[0]);
         auto q = screenPointOf(world, args[1]);
         if (!p || !q) {
             problem(a, "no object \"" + (p ? args[1] : args[0]) + "\"");
-            return false;
+            return std::nullopt;
         }
-        from_ = *p;
-        to_ = *q;
-        duration_ = args.size() > 2 ? num(args[2]) : 0.3;
-        in.press(from_);
-        return true;
+        return Gesture::drag(*p, *q, args.size() > 2 ? num(args[2]) : 0.3);
     }
     if (a.verb == "joystick") {
         engine::GameObject* stick = world.find("Canvas/Game森林/Fixed Joystick");
         if (!stick) {
             problem(a, "no joystick on screen");
-            return false;
+            return std::nullopt;
         }
         const engine::ui::Rect r = engine::ui::rectOf(*stick).screenRect();
-        from_ = r.center();
-        const glm::vec2 d = glm::clamp(glm::vec2(float(num(args[0])), float(num(args[1]))), -1.0f, 1.0f);
-        to_ = from_ + d * (std::min(r.width, r.height) * 0.5f);
-        duration_ = num(args[2]);
-        in.press(from_);
-        return true;
+        return Gesture::joystick(r.center(), std::min(r.width, r.height) * 0.5f,
+                                 {float(num(args[0])), float(num(args[1]))}, num(args[2]));
     }
-    if (a.verb == "key") {
-        const engine::Key k = keyNames().at(args[0]);
-        duration_ = args.size() > 1 ? num(args[1]) : 0.0;
-        in.pressKey(k);
-        return true;
-    }
-    return false;
-}
-
-bool InputScript::stepActive(engine::World& world) {
-    engine::InputState& in = world.input();
-    const Action& a = current_;
-    ++frame_;
-    const double elapsed = world.time().time - startTime_;
-    if (a.verb == "wait") return elapsed + 1e-9 < duration_;
-    if (a.verb == "waittext" || a.verb == "waitscene") {
-        bool met = false;
-        if (a.verb == "waitscene") {
-            met = world.activeScene() == a.args[0];
-        } else if (engine::GameObject* o = findAnyObject(world, a.args[0])) {
-            if (auto* t = o->getComponent<engine::ui::Text>()) met = t->text == a.args[1];
-        }
-        if (met) return false;
-        if (elapsed >= duration_) {
-            problem(a, "timed out");
-            return false;
-        }
-        return true;
-    }
-    if (a.verb == "click" || a.verb == "tap" || a.verb == "tapworld") {
-        if (frame_ == 1) {
-            in.release();
-            return true;  // the release frame
-        }
-        return false;
-    }
-    if (a.verb == "drag" || a.verb == "joystick") {
-        if (released_) return false;  // the frame after the release: done
-        const bool drag = a.verb == "drag";
-        // A drag moves over its duration and lets go at the end; the stick
-        // moves out in a few frames, then holds.
-        const double moveTime = drag ? std::max(duration_, 1.0 / 30.0) : 0.05;
-        const float t = float(std::clamp(elapsed / moveTime, 0.0, 1.0));
-        in.pointer = from_ + (to_ - from_) * t;
-        in.pointerHeld = true;
-        const double holdUntil = drag ? moveTime : duration_;
-        if (elapsed + 1e-9 < holdUntil || frame_ < 3) return true;
-        in.pointer = to_;
-        in.release();
-        released_ = true;
-        return true;
-    }
-    if (a.verb == "key") {
-        const engine::Key k = keyNames().at(a.args[0]);
-        if (elapsed + 1e-9 < duration_) return true;
-        if (in.keyHeld(k)) {
-            in.releaseKey(k);
-            return true;
-        }
-        return false;
-    }
-    return false;
+    if (a.verb == "key") return Gesture::keyPress(keyNames().at(args[0]), args.size() > 1 ? num(args[1]) : 0.0);
+    return std::nullopt;
 }
 
 std::string battleScript(const std::string& level) {

@@ -22,6 +22,7 @@
 
 #include <glm/glm.hpp>
 
+#include "InputDriver.h"
 #include "engine/World.h"
 
 namespace app {
@@ -40,27 +41,21 @@ public:
 
     // Sets this frame's input; call once before each World::step.
     void beforeFrame(engine::World& world);
-    bool done() const { return next_ >= actions_.size() && !active_; }
+    bool done() const { return next_ >= actions_.size() && !driver_.busy(); }
     // Lines that could not be carried out (a missing object, a wait that timed out).
     const std::vector<std::string>& problems() const { return problems_; }
     const std::vector<Action>& actions() const { return actions_; }
 
 private:
-    bool begin(engine::World& world, const Action& a);
-    bool stepActive(engine::World& world);
+    // The gesture an action plays, its points resolved now; nothing (and a problem) when it cannot be played.
+    std::optional<Gesture> gestureOf(engine::World& world, const Action& a);
     std::optional<glm::vec2> screenPointOf(engine::World& world, const std::string& path);
     void problem(const Action& a, const std::string& what);
 
     std::vector<Action> actions_;
     std::size_t next_ = 0;
-    bool active_ = false;
-    // The action under way.
-    Action current_;
-    int frame_ = 0;
-    bool released_ = false;
-    double startTime_ = 0.0;
-    double duration_ = 0.0;
-    glm::vec2 from_{0.0f}, to_{0.0f};
+    Action current_;  // the action under way
+    InputDriver driver_;
     std::vector<std::string> problems_;
 };
 
