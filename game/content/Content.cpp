@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/HeroContent.h"
+#include "content/Icons.h"
 #include "content/StartScene.h"
 #include "content/audio/AudioClips.h"
 
@@ -8,6 +9,7 @@ namespace game {
 
 void registerContent(engine::World& world) {
     registerAudioClips(world);
+    registerItemIcons(world);
     registerHeroContent(world);
     world.registerScene(kStartScene, buildStartScene);
     world.registerScene(kHomeScene, buildHomeScene);

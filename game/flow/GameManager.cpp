@@ -4,6 +4,7 @@
 #include "data/DataManager.h"
 #include "engine/World.h"
 #include "flow/RunStats.h"
+#include "inventory/InventoryManager.h"
 #include "inventory/MoneyController.h"
 
 namespace game {
@@ -39,7 +40,8 @@ engine::Routine GameManager::Shop逻辑() {
         if (slot.Count() < 1) continue;
         slot.SetCount(slot.Count() - 1);
         world().service<RunStats>().sales += 1;
-        // The shop grid redraws slot a once the inventory grids exist.
+        if (InventoryManager* im = InventoryManager::Instance.get())
+            if (Container* shop = im->shopContainer.get()) shop->RefreshAt(a);
         if (MoneyController* money = moneyController.get()) money->Refresh("Add", slot.DataItem()->Value());
         if (AudioManager* audio = AudioManager::Instance()) audio->商品卖出();
     }
