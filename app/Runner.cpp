@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "bot/Bot.h"
 #include "content/Content.h"
 #include "flow/RunReport.h"
 
@@ -51,11 +52,13 @@ bool Runner::boot() {
         std::cerr << "forest: " << error << '\n';
         return false;
     }
+    if (options_.autoplay && !script_) bot_ = std::make_unique<bot::Bot>(options_.seed);
     return true;
 }
 
 void Runner::step(float dt) {
     if (script_) script_->beforeFrame(*world_);
+    if (bot_) bot_->beforeFrame(*world_);
     world_->step(dt);
     ++framesRun_;
     if (!options_.battle.empty() && !battleStarted_ && world_->activeScene() == game::kBattleScene) {
@@ -82,7 +85,9 @@ void Runner::shutdown() {
     if (!options_.report.empty()) {
         // The state at exit, taken just before quitting writes it to the saves.
         std::ofstream out(options_.report, std::ios::binary | std::ios::trunc);
-        out << game::buildRunReport(*world_).dump(2) << '\n';
+        nlohmann::json report = game::buildRunReport(*world_);
+        if (bot_) report["bot"] = bot_->report(*world_);
+        out << report.dump(2) << '\n';
         if (!out) std::cerr << "forest: cannot write the report " << options_.report << '\n';
     }
     world_->quit();

@@ -11,6 +11,10 @@
 
 namespace app {
 
+namespace bot {
+class Bot;
+}
+
 class Runner {
 public:
     explicit Runner(Options options);
@@ -31,6 +35,8 @@ public:
     // The input script being played (--script or --battle), if any.
     const InputScript* script() const { return script_ ? &*script_ : nullptr; }
     const Options& options() const { return options_; }
+    // The autoplay bot (--autoplay), if any.
+    bot::Bot* bot() const { return bot_.get(); }
     static constexpr float kFixedStep = 1.0f / 60.0f;
 
 private:
@@ -39,6 +45,7 @@ private:
     long framesRun_ = 0;
     bool shutDown_ = false;
     std::optional<InputScript> script_;
+    std::unique_ptr<bot::Bot> bot_;
     // With --battle the run's limits count from the battle's first frame.
     long limitFrom_ = 0;
     double limitFromTime_ = 0.0;
