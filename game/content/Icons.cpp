@@ -121,10 +121,15 @@ public:
         const int y1 = std::min(size_ - 1, int(std::ceil(s.box.y1)) + 1);
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
-                int hits = 0;
-                for (int sy = 0; sy < kSamples; ++sy)
-                    for (int sx = 0; sx < kSamples; ++sx)
-                        hits += s.inside({float(x) + (float(sx) + 0.5f) / kSamples, float(y) + (float(sy) + 0.5f) / kSamples});
+                // Inside or outside at all four corners: whole; otherwise an edge, sampled.
+                const float fx = float(x), fy = float(y);
+                const int corners = s.inside({fx, fy}) + s.inside({fx + 1, fy}) + s.inside({fx, fy + 1}) +
+                                    s.inside({fx + 1, fy + 1});
+                int hits = corners == 4 ? kSamples * kSamples : 0;
+                if (corners != 0 && corners != 4)
+                    for (int sy = 0; sy < kSamples; ++sy)
+                        for (int sx = 0; sx < kSamples; ++sx)
+                            hits += s.inside({fx + (float(sx) + 0.5f) / kSamples, fy + (float(sy) + 0.5f) / kSamples});
                 if (hits == 0) continue;
                 const float a = color.w * float(hits) / float(kSamples * kSamples);
                 glm::vec4& d = px_[std::size_t(y) * size_ + x];
