@@ -92,9 +92,11 @@ protected:
         world->input().release();
         steps(1);
     }
+    // A tap, and a frame for what it opened to start.
     void tap(glm::vec2 p) {
         press(p);
         release();
+        steps(1);
     }
     void tap(game::SlotHolder& h) { tap(centerOf(h)); }
     // Drags from a slot's item to a screen point, past the drag threshold first.
