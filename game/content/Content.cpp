@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/EnemyContent.h"
 #include "content/HeroContent.h"
 #include "content/Icons.h"
 #include "content/StartScene.h"
@@ -11,6 +12,7 @@ void registerContent(engine::World& world) {
     registerAudioClips(world);
     registerItemIcons(world);
     registerHeroContent(world);
+    registerEnemyContent(world);
     world.registerScene(kStartScene, buildStartScene);
     world.registerScene(kHomeScene, buildHomeScene);
     world.registerScene(kBattleScene, buildForestScene);

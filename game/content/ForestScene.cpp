@@ -1,16 +1,214 @@
-// The forest battlefield.
+// The forest battlefield: a grass floor over the whole spawn rectangle with a
+// margin, trees and rocks that cut the navigation mesh and stop taps, a ring
+// of standing stones round the boss's clearing, the mesh built by Recast as
+// the scene loads, the battlefield spawner with its three nodes, the camera
+// and the router of the hero side, and the sun.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "content/Content.h"
+#include "content/EnemyContent.h"
+#include "content/ForestModels.h"
+#include "content/HeroContent.h"
+#include "enemies/Environment_森林.h"
 #include "engine/Camera.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace game {
 
-void buildForestScene(engine::World& w) {
-    engine::GameObject& cam = w.create("Main Camera");
-    cam.transform().setPosition({0.0f, 10.0f, -10.0f});
-    cam.transform().setEulerAngles({45.0f, 0.0f, 0.0f});
-    cam.addComponent<engine::Camera>();
-    engine::GameObject& ground = w.create("Ground");
+using engine::GameObject;
+using glm::vec2;
+using glm::vec3;
+
+namespace {
+
+// The walkable floor covers the spawn rectangle (x -40..40, z -30..40) with
+// 8 units to spare east, west and north, and the hero's clearing to the
+// south; the belt of trees round it marks its edge. The grass you see (and
+// tap) reaches further, so the follow camera never looks past the world.
+constexpr vec3 kFloorCenter{0.0f, 0.0f, -1.0f};
+constexpr vec2 kFloorSize{96.0f, 98.0f};  // x -48..48, z -50..48
+constexpr vec3 kGroundCenter{0.0f, 0.0f, 0.0f};
+constexpr vec2 kGroundSize{150.0f, 140.0f};
+constexpr vec3 kHeroSpawn{0.0f, 0.0f, -35.0f};  // south of the rectangle, in a clearing
+constexpr vec3 kBossSpawn{0.0f, 0.0f, 22.0f};
+constexpr float kHeroClearing = 7.0f;   // no obstacle this close to the hero's spawn
+constexpr float kBossClearing = 9.0f;   // ... nor inside the boss's ring
+constexpr float kStoneRing = 11.0f;
+constexpr float kObstacleSpacing = 3.5f;
+
+// The layout is the same in every run: its own small generator, apart from
+// the world's random source, so building the scene draws nothing from it.
+class LayoutRandom {
+public:
+    explicit LayoutRandom(std::uint32_t seed) : state_(seed) {}
+    float next(float lo, float hi) {
+        state_ = state_ * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(state_ >> 8) / 16777216.0f;
+    }
+    unsigned pick(unsigned n) { return static_cast<unsigned>(next(0.0f, static_cast<float>(n))) % n; }
+
+private:
+    std::uint32_t state_;
+};
+
+float flatDistance(vec3 a, vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+GameObject& meshObject(engine::World& w, const char* name, engine::Transform* parent, const engine::MeshPtr& mesh,
+                       vec3 at, float yaw = 0.0f) {
+    GameObject& o = w.create(name, parent);
+    o.transform().setPosition(at);
+    o.transform().setLocalEulerAngles({0.0f, yaw, 0.0f});
+    o.addComponent<engine::MeshRenderer>(mesh);
+    return o;
+}
+
+// A tree: its trunk keeps agents out and stops a tap's ray; the crown lets taps through.
+void tree(engine::World& w, engine::Transform* parent, vec3 at, float height, bool isPine, unsigned variant, float yaw) {
+    const engine::MeshPtr mesh = isPine ? forestmodels::pine(height, variant) : forestmodels::broadleaf(height, variant);
+    GameObject& o = meshObject(w, isPine ? "Pine" : "Tree", parent, mesh, at, yaw);
+    auto& trunk = o.addComponent<engine::CapsuleCollider>();
+    trunk.radius = 0.3f;
+    trunk.height = height * 0.6f;
+    trunk.center = {0.0f, height * 0.3f, 0.0f};
+    auto& cut = o.addComponent<engine::NavMeshSource>(engine::NavMeshSource::Shape::Cylinder, true);
+    cut.radius = 0.35f;
+    cut.height = height * 0.6f;
+    cut.center = {0.0f, height * 0.3f, 0.0f};
+}
+
+void rock(engine::World& w, engine::Transform* parent, vec3 at, vec3 size, unsigned variant, float yaw) {
+    GameObject& o = meshObject(w, "Rock", parent, forestmodels::rock(size, variant), at, yaw);
+    auto& box = o.addComponent<engine::BoxCollider>();
+    box.size = size * 0.9f;
+    box.center = {0.0f, size.y * 0.45f, 0.0f};
+    auto& cut = o.addComponent<engine::NavMeshSource>(engine::NavMeshSource::Shape::Box, true);
+    cut.size = size * 0.9f;
+    cut.center = box.center;
+}
+
+void buildGround(engine::World& w) {
+    GameObject& ground = w.create("Ground");
     ground.setTag("Ground");
+    ground.transform().setPosition(kGroundCenter);
+    ground.addComponent<engine::MeshRenderer>(forestmodels::ground(kGroundSize));
+    auto& floor = ground.addComponent<engine::BoxCollider>();
+    floor.size = {kGroundSize.x, 0.2f, kGroundSize.y};
+    floor.center = {0.0f, -0.1f, 0.0f};
+    auto& walkable = ground.addComponent<engine::NavMeshSource>(engine::NavMeshSource::Shape::Plane, false);
+    walkable.center = kFloorCenter - kGroundCenter;
+    walkable.size = {kFloorSize.x, 0.0f, kFloorSize.y};
+}
+
+void buildWoods(engine::World& w) {
+    engine::Transform& woods = w.create("Woods").transform();
+    LayoutRandom rng(20240611u);
+    std::vector<vec3> placed;
+    auto freeAt = [&](vec3 p) {
+        if (flatDistance(p, kHeroSpawn) < kHeroClearing) return false;
+        if (flatDistance(p, kBossSpawn) < kStoneRing + 2.0f) return false;
+        for (const vec3& q : placed)
+            if (flatDistance(p, q) < kObstacleSpacing) return false;
+        return true;
+    };
+
+    // Inside the field: scattered trees and rocks, kept apart so paths stay open.
+    for (int placedTrees = 0, tries = 0; placedTrees < 44 && tries < 2000; ++tries) {
+        const vec3 p{rng.next(-38.0f, 38.0f), 0.0f, rng.next(-28.0f, 38.0f)};
+        if (!freeAt(p)) continue;
+        placed.push_back(p);
+        ++placedTrees;
+        tree(w, &woods, p, rng.next(3.2f, 4.8f), rng.pick(3) != 0, rng.pick(4), rng.next(0.0f, 360.0f));
+    }
+    for (int placedRocks = 0, tries = 0; placedRocks < 16 && tries < 2000; ++tries) {
+        const vec3 p{rng.next(-38.0f, 38.0f), 0.0f, rng.next(-28.0f, 38.0f)};
+        if (!freeAt(p)) continue;
+        placed.push_back(p);
+        ++placedRocks;
+        const float s = rng.next(1.0f, 2.4f);
+        rock(w, &woods, p, {s * rng.next(0.9f, 1.4f), s * rng.next(0.5f, 0.8f), s}, rng.pick(6), rng.next(0.0f, 360.0f));
+    }
+
+    // The edge of the wood: a belt of trees round the floor's margin, outside the spawn rectangle.
+    for (float x = -44.0f; x <= 44.0f; x += 4.0f)
+        for (float z : {-48.0f, 46.0f})
+            tree(w, &woods, {x + rng.next(-1.0f, 1.0f), 0.0f, z + rng.next(-1.2f, 1.2f)}, rng.next(4.5f, 7.0f), true,
+                 rng.pick(4), rng.next(0.0f, 360.0f));
+    for (float z = -44.0f; z <= 42.0f; z += 4.0f)
+        for (float x : {-45.0f, 45.0f})
+            tree(w, &woods, {x + rng.next(-1.2f, 1.2f), 0.0f, z + rng.next(-1.0f, 1.0f)}, rng.next(4.5f, 7.0f),
+                 rng.pick(2) == 0, rng.pick(4), rng.next(0.0f, 360.0f));
+
+    // Bushes: only for the eye.
+    for (int i = 0; i < 30; ++i) {
+        const vec3 p{rng.next(-40.0f, 40.0f), 0.0f, rng.next(-32.0f, 42.0f)};
+        meshObject(w, "Bush", &woods, forestmodels::bush(rng.next(0.6f, 1.1f), rng.pick(4)), p, rng.next(0.0f, 360.0f));
+    }
+
+    // Standing stones round the boss's clearing, open to the south where the hero comes from.
+    for (int i = 0; i < 7; ++i) {
+        const float a = glm::radians(-135.0f + 45.0f * float(i));  // north half and the sides; the south gap is open
+        const vec3 p = kBossSpawn + vec3(std::sin(a) * kStoneRing, 0.0f, std::cos(a) * kStoneRing);
+        GameObject& stone = meshObject(w, "StandingStone", &woods, forestmodels::standingStone(2.6f), p,
+                                       glm::degrees(a));
+        auto& box = stone.addComponent<engine::BoxCollider>();
+        box.size = {0.7f, 2.6f, 0.45f};
+        box.center = {0.0f, 1.3f, 0.0f};
+        auto& cut = stone.addComponent<engine::NavMeshSource>(engine::NavMeshSource::Shape::Box, true);
+        cut.size = box.size;
+        cut.center = box.center;
+    }
+}
+
+void buildSpawner(engine::World& w) {
+    GameObject& root = w.create("Environment_森林");
+    GameObject& player = w.create("PlayerTf", &root.transform());
+    player.transform().setPosition(kHeroSpawn);
+    GameObject& boss = w.create("BossTf", &root.transform());
+    boss.transform().setPosition(kBossSpawn);
+    GameObject& enemies = w.create("EnemyTf", &root.transform());
+    auto& spawner = root.addComponent<Environment_森林>();
+    spawner.playerTf = &player;
+    spawner.playerPrefab = heroTemplate(w);
+    spawner.bossTf = &boss;
+    spawner.bossPrefab = bossTemplate(w);
+    spawner.enemyTf = &enemies;
+}
+
+void buildLooks(engine::World& w) {
+    GameObject& sun = w.create("Directional Light");
+    sun.transform().setEulerAngles({52.0f, 35.0f, 0.0f});
+    auto& light = sun.addComponent<engine::Light>();
+    light.color = {1.0f, 0.95f, 0.84f};
+    light.intensity = 1.05f;
+    auto& looks = w.service<engine::RenderSettings>();
+    looks.ambient = {0.44f, 0.50f, 0.46f};
+    looks.fog = true;
+    looks.fogColor = {-1.0f, -1.0f, -1.0f};  // the camera's sky colour
+    looks.fogStart = 32.0f;
+    looks.fogEnd = 95.0f;
+}
+
+}  // namespace
+
+void buildForestScene(engine::World& w) {
+    buildGround(w);
+    buildWoods(w);
+    // The mesh is built from the ground and the obstacles once the scene exists, before anything starts.
+    w.create("NavMesh").addComponent<engine::NavMeshSurface>();
+
+    GameObject& cam = w.create("Main Camera");
+    cam.transform().setPosition(kHeroSpawn + vec3(0.0f, 10.0f, -10.0f));
+    auto& camera = cam.addComponent<engine::Camera>();
+    camera.clearColor = {0.56f, 0.72f, 0.82f, 1.0f};
+    buildForestInput(w);
+
+    buildLooks(w);
+    buildSpawner(w);
 }
 
 }  // namespace game
