@@ -141,6 +141,11 @@ public:
             }
     }
 
+    // Scales every pixel's opacity (a silhouette drawn solid, then made faint).
+    void fade(float alpha) {
+        for (glm::vec4& p : px_) p.w *= alpha;
+    }
+
     std::shared_ptr<engine::Sprite> sprite(const std::string& name) const {
         auto s = std::make_shared<engine::Sprite>();
         s->name = name;
@@ -391,7 +396,8 @@ IconSet buildIcons() {
     }
     for (const char* type : {"Sword", "Glove", "Shield", "Armor", "Helmet", "Boot"}) {
         Raster r(kIconSize);
-        kEquipDrawers.at(type)(r, flatPalette(rgb(0.80f, 0.78f, 0.70f, 0.30f)));
+        kEquipDrawers.at(type)(r, flatPalette(rgb(0.80f, 0.78f, 0.70f)));
+        r.fade(0.30f);
         set.silhouettes[type] = r.sprite(silhouetteName(type));
     }
     {
