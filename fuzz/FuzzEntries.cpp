@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -66,18 +67,26 @@ std::string CheckLog(const engine::Log& log, std::size_t maxProblems) {
     return "";
 }
 
+// A start-up on a disk; its run ends without the closing save reaching that
+// disk (emptied lists keep that save cheap: the checks have done their work).
 struct Started {
+    explicit Started(const std::shared_ptr<hardening::SimFileSystem>& disk) : world(std::make_unique<engine::World>()) {
+        world->setDataDirectory(kDir);
+        data = &world->create("DataManager").addComponent<game::DataManager>(disk);
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+    ~Started() {
+        if (!data) return;
+        data->SetFileSystem(std::make_shared<hardening::SimFileSystem>());
+        data->listDataPlayer.clear();
+        for (game::SlotList* l : {&data->listDataShop, &data->listDataKnapsack, &data->listDataEquip,
+                                  &data->listDataAction, &data->listData强化, &data->listData打造})
+            l->clear();
+    }
     std::unique_ptr<engine::World> world;
     game::DataManager* data = nullptr;
 };
-
-Started Start(const std::shared_ptr<hardening::SimFileSystem>& disk) {
-    Started s;
-    s.world = std::make_unique<engine::World>();
-    s.world->setDataDirectory(kDir);
-    s.data = &s.world->create("DataManager").addComponent<game::DataManager>(disk);
-    return s;
-}
 
 }  // namespace
 
@@ -99,15 +108,20 @@ std::string LoadChain(const std::uint8_t* data, std::size_t size) {
         disk->Put(kDir + file, content);
     }
 
+    // Most inputs are refused and load the same lists: their round trip
+    // (a pure function of the lists and the key) is checked once.
+    static std::unordered_set<std::size_t> roundTripped;
     std::string saved;
     bool enabled = false;
     {
-        Started run = Start(disk);
+        Started run(disk);
         if (!run.data->IsLive()) return "the manager did not become the live one";
         if (auto e = CheckLists(*run.data); !e.empty()) return e;
         if (auto e = CheckLog(run.world->log(), 2); !e.empty()) return e;
         enabled = run.data->SavesEnabled();
         saved = Lists(*run.data);
+        const std::string settings = which == 7 ? content : std::string();
+        if (!roundTripped.insert(std::hash<std::string>{}(saved + '\0' + settings)).second) return "";
         const bool wrote = run.data->SaveAll();
         if (wrote != enabled) return enabled ? "a save failed on a healthy disk" : "a save without a usable key";
         if (disk->OpenFiles() != 0) return "a descriptor left open";
@@ -118,7 +132,7 @@ std::string LoadChain(const std::uint8_t* data, std::size_t size) {
         return "";
     }
     // What was loaded (and repaired) saves and loads back as it was.
-    Started again = Start(disk);
+    Started again(disk);
     if (Lists(*again.data) != saved) return "the saved lists did not load back the same";
     if (auto e = CheckLog(again.world->log(), 0); !e.empty()) return "reloading the game's own files: " + e;
     return "";

@@ -135,6 +135,8 @@ std::vector<Damage> Table(const std::string& realKnapsack, const std::string& re
     for (const auto& [key, value] : kHero)
         for (const std::string& bad : WrongValues(KindOf(key)))
             refuse("hero \"" + key + "\": " + bad, Seal("[" + Object(With(kHero, key, bad)) + "]"), "/Player.txt");
+    refuse("control characters in a key beside a wrong kind",
+           Seal("[{\"\\u001b[2J\\r\\n\\u0007\":1,\"DataItem\":" + Object(kItem) + ",\"Count\":\"\\u001b[31m\"}]"));
     refuse("a 1 MB text", Seal("[" + SlotText(With(kItem, "Name", "\"" + std::string(1000000, 'x') + "\"")) + "]"));
     refuse("nesting 100,000 deep", Seal(std::string(100000, '[') + std::string(100000, ']')));
     refuse("objects nested 100,000 deep",
