@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Sprites.h"
 #include "content/UiKit.h"
 #include "engine/ui/UI.h"
 #include "flow/BottomButtonController.h"
@@ -27,18 +28,24 @@ const glm::vec2 kTopRight{1.0f, 1.0f};
 const glm::vec2 kBottomLeft{0.0f, 0.0f};
 const glm::vec2 kBottomRight{1.0f, 0.0f};
 
-// A framed panel in the middle of the screen with a caption at the top.
+// A framed panel in the middle of the screen with its caption on a plate at the top.
 GameObject& framedPanel(engine::World& w, Transform* parent, const std::string& name, const std::string& caption) {
-    GameObject& p = ui::node(w, parent, name, kCenter, {0, 70}, {1500, 780});
-    ui::image(p, ui::kPanel);
-    ui::label(w, &p.transform(), "Caption", caption, {0.5f, 1.0f}, {0, -50}, {800, 80}, 52, ui::kGold);
+    GameObject& p = ui::node(w, parent, name, kCenter, {0, 40}, {1500, 760});
+    ui::panel(p);
+    // The plate and the caption share one object, so the caption keeps its path.
+    GameObject& c = ui::node(w, &p.transform(), "Caption", {0.5f, 1.0f}, {0, -58}, {340, 84});
+    ui::sliced(c, sprites::plate()).raycastTarget = false;
+    Text& text = c.addComponent<Text>(caption, 50, glm::vec4(0.26f, 0.14f, 0.04f, 1.0f));
+    text.raycastTarget = false;
+    text.shadowColor = {1.0f, 0.95f, 0.75f, 0.5f};
+    text.shadowOffset = {0.0f, -2.0f};
     return p;
 }
 
 struct Tab {
     const char* name;
     const char* caption;
-    glm::vec4 icon;
+    sprites::TabIcon icon;
 };
 
 }  // namespace
@@ -55,9 +62,12 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     Transform* top = &root.transform();
 
     // ---- the home screen
-    GameObject& head = ui::node(w, top, "ImageHead", kTopLeft, {24, -24}, {180, 180}, {0, 1});
-    ui::image(head, {0.85f, 0.70f, 0.45f, 1.0f});
-    ui::label(w, &head.transform(), "Name", "勇者", {0.5f, 0.0f}, {0, 24}, {180, 44}, 32);
+    GameObject& head = ui::node(w, top, "ImageHead", kTopLeft, {24, -20}, {180, 180}, {0, 1});
+    ui::image(head, ui::kWhite).sprite = sprites::portrait();
+    GameObject& name = ui::node(w, &head.transform(), "Name", {0.5f, 0.0f}, {0, 0}, {150, 50});
+    ui::sliced(name, sprites::plate()).raycastTarget = false;
+    Text& nameText = name.addComponent<Text>("勇者", 30, glm::vec4(0.26f, 0.14f, 0.04f, 1.0f));
+    nameText.raycastTarget = false;
 
     // The bottom bar holds the tabs and, above them, the panels they open, so
     // hiding the bar on the way to battle hides every home panel with it.
@@ -67,16 +77,20 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
                             {0.2f, 0.35f, 0.2f, 1.0f});
     title.gameObject().addComponent<TitleController>();
 
-    GameObject& money = ui::node(w, &bottom.transform(), "Money", kTopRight, {-24, -24}, {340, 90}, {1, 1});
-    ui::image(money, {0.0f, 0.0f, 0.0f, 0.55f});
-    GameObject& coin = ui::node(w, &money.transform(), "Coin", {0.0f, 0.5f}, {50, 0}, {56, 56});
-    ui::image(coin, ui::kGold);
+    GameObject& money = ui::node(w, &bottom.transform(), "Money", kTopRight, {-24, -28}, {340, 84}, {1, 1});
+    ui::inset(money);
+    GameObject& coin = ui::node(w, &money.transform(), "Coin", {0.0f, 0.5f}, {46, 0}, {70, 70});
+    ui::image(coin, ui::kWhite).sprite = sprites::coin();
     Text& moneyText = ui::label(w, &money.transform(), "MoneyText", "0", {0.5f, 0.5f}, {30, 0}, {240, 80}, 44, ui::kGold);
     MoneyController& moneyController = moneyText.gameObject().addComponent<MoneyController>();
     out.moneyText = &moneyText.gameObject();
 
-    GameObject& bar = ui::node(w, &bottom.transform(), "TabBar", {0.5f, 0.0f}, {0, 0}, {1920, 150}, {0.5f, 0.0f});
-    ui::image(bar, {0.08f, 0.07f, 0.05f, 0.92f});
+    // The bar spans the whole width (and a little past the screen's edges, so
+    // only its top frame shows); the tabs stay centred within 1920 units.
+    GameObject& bar = ui::node(w, &bottom.transform(), "TabBar", {0.0f, 0.0f}, {0, -24}, {0, 184}, {0.5f, 0.0f});
+    rectOf(bar).setAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+    rectOf(bar).setSizeDelta({48, 184});
+    ui::panel(bar);
 
     GameObject& bag = framedPanel(w, &bottom.transform(), "背包Panel", "背包");
     GameObject& shop = framedPanel(w, &bottom.transform(), "ShopPanel", "商店");
@@ -87,16 +101,19 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     GameObject& adventure = framedPanel(w, &bottom.transform(), "冒险Panel", "冒险");
     GameObject& settings = framedPanel(w, &bottom.transform(), "设置Panel", "设置");
 
-    const Tab tabs[] = {{"Tab背包", "背包", {0.55f, 0.40f, 0.25f, 1}}, {"Tab商店", "商店", {0.95f, 0.80f, 0.30f, 1}},
-                        {"Tab强化", "强化", {0.55f, 0.75f, 0.95f, 1}}, {"Tab打造", "打造", {0.95f, 0.45f, 0.30f, 1}},
-                        {"Tab冒险", "冒险", {0.40f, 0.80f, 0.40f, 1}}, {"Tab设置", "设置", {0.75f, 0.75f, 0.75f, 1}}};
+    using sprites::TabIcon;
+    const Tab tabs[] = {{"Tab背包", "背包", TabIcon::Bag},    {"Tab商店", "商店", TabIcon::Coin},
+                        {"Tab强化", "强化", TabIcon::Hammer}, {"Tab打造", "打造", TabIcon::Anvil},
+                        {"Tab冒险", "冒险", TabIcon::Swords}, {"Tab设置", "设置", TabIcon::Gear}};
     GameObject* panels[] = {&bag, &shop, &enhance, &forge, &adventure, &settings};
     for (int i = 0; i < 6; ++i) {
-        Button& tab = ui::button(w, &bar.transform(), tabs[i].name, "", {0.0f, 0.5f},
-                                 {160.0f + 320.0f * float(i), 0}, {300, 130}, {0.20f, 0.16f, 0.10f, 1.0f});
-        GameObject& icon = ui::node(w, &tab.transform(), "Image", {0.5f, 0.62f}, {0, 0}, {60, 60});
-        ui::image(icon, tabs[i].icon).raycastTarget = false;
-        ui::label(w, &tab.transform(), "Text", tabs[i].caption, {0.5f, 0.18f}, {0, 0}, {280, 50}, 36);
+        Button& tab = ui::button(w, &bar.transform(), tabs[i].name, "", {0.5f, 0.0f},
+                                 {316.0f * (float(i) - 2.5f), 98}, {296, 132}, {0.50f, 0.38f, 0.24f, 1.0f});
+        GameObject& icon = ui::node(w, &tab.transform(), "Image", {0.5f, 0.60f}, {0, 0}, {84, 84});
+        Image& iconImage = ui::image(icon, ui::kWhite);
+        iconImage.sprite = sprites::tabIcon(tabs[i].icon);
+        iconImage.raycastTarget = false;
+        ui::label(w, &tab.transform(), "Text", tabs[i].caption, {0.5f, 0.16f}, {0, 0}, {280, 46}, 34);
         auto& controller = tab.gameObject().addComponent<BottomButtonController>();
         controller.targetPanel = panels[i];
     }
@@ -120,7 +137,9 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     // ---- the loading screen
     GameObject& loading = ui::fill(w, top, "LoadPanel");
     ui::image(loading, {0.05f, 0.09f, 0.05f, 1.0f});
-    ui::label(w, &loading.transform(), "Tip", "森林深处，怪物正在集结……", kCenter, {0, 120}, {1400, 80}, 48);
+    GameObject& loadFrame = ui::node(w, &loading.transform(), "Frame", kCenter, {0, 20}, {1400, 420});
+    ui::panel(loadFrame).raycastTarget = false;
+    ui::label(w, &loading.transform(), "Tip", "森林深处，怪物正在集结……", kCenter, {0, 120}, {1300, 80}, 48);
     Slider& loadSlider = ui::slider(w, &loading.transform(), "LoadSlider", kCenter, {0, -60}, {1200, 40},
                                     {0.45f, 0.85f, 0.35f, 1.0f});
     loadSlider.interactable = false;
@@ -129,23 +148,25 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
 
     // ---- the battle HUD, hidden at home
     GameObject& action = ui::node(w, top, "ActionPanel", {0.5f, 0.0f}, {0, 24}, {700, 150}, {0.5f, 0.0f});
-    ui::image(action, {0.0f, 0.0f, 0.0f, 0.5f});
+    ui::panel(action);
     GameObject& hud = ui::fill(w, top, "Game森林");
     GameObject& stickArea = ui::node(w, &hud.transform(), "Fixed Joystick", kBottomLeft, {80, 80}, {320, 320}, {0, 0});
-    ui::image(stickArea, {1.0f, 1.0f, 1.0f, 0.18f});
+    ui::image(stickArea, {1.0f, 1.0f, 1.0f, 0.75f}).sprite = sprites::ring();
     GameObject& knob = ui::node(w, &stickArea.transform(), "Handle", kCenter, {0, 0}, {140, 140});
-    ui::image(knob, {1.0f, 1.0f, 1.0f, 0.55f}).raycastTarget = false;
+    Image& knobImage = ui::image(knob, {0.96f, 0.92f, 0.80f, 0.85f});
+    knobImage.sprite = sprites::disc();
+    knobImage.raycastTarget = false;
     Joystick& stick = stickArea.addComponent<Joystick>();
     stick.handle = &rectOf(knob);
     stick.deadZone = 0.1f;
     GameObject& info = ui::node(w, top, "PlayerInfo", kTopLeft, {24, -24}, {520, 140}, {0, 1});
-    ui::image(info, {0.0f, 0.0f, 0.0f, 0.5f});
+    ui::panel(info);
     GameObject& raw = ui::node(w, top, "RawImage", kTopRight, {-24, -24}, {260, 260}, {1, 1});
-    ui::image(raw, {0.12f, 0.30f, 0.12f, 0.75f});
-    ui::label(w, &raw.transform(), "Caption", "森林", {0.5f, 0.0f}, {0, 30}, {240, 50}, 32);
+    ui::panel(raw);
+    ui::label(w, &raw.transform(), "Caption", "森林", {0.5f, 0.0f}, {0, 34}, {240, 50}, 32, ui::kGold);
     // The return button is its own 回城Panel: the loading screen shows it,
     // and the button hides itself on the way home.
-    Button& back = ui::button(w, top, "回城Panel", "回城", kBottomRight, {-150, 260}, {220, 100}, ui::kButtonHot, 44);
+    Button& back = ui::button(w, top, "回城Panel", "回城", kBottomRight, {-150, 260}, {220, 100}, ui::kButtonRed, 44);
     Button回城& backController = back.gameObject().addComponent<Button回城>();
 
     GameObject& cleared = ui::fill(w, top, "通关Panel");
@@ -184,11 +205,11 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
         const float x = -520.0f + 260.0f * float(i % 5);
         const float y = 140.0f - 170.0f * float(i / 5);
         Button& b = ui::button(w, &adventure.transform(), kLevelButtons[i], std::string("第 ") + kLevelButtons[i] + " 关",
-                               kCenter, {x, y}, {230, 130}, {0.20f, 0.40f, 0.20f, 1.0f}, 40);
+                               kCenter, {x, y}, {230, 130}, ui::kButtonGreen, 40);
         levels.listButtonGo.push_back(&b);
     }
     Button& boss = ui::button(w, &adventure.transform(), "Boss", "挑战首领", kCenter, {0, -250}, {420, 120},
-                              {0.55f, 0.12f, 0.10f, 1.0f}, 48);
+                              ui::kButtonRed, 48);
     levels.btBoss = &boss;
 
     out.bottomBar = &bottom;

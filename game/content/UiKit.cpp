@@ -1,5 +1,7 @@
 #include "content/UiKit.h"
 
+#include <algorithm>
+
 namespace game::ui {
 
 using namespace engine::ui;
@@ -23,24 +25,44 @@ Image& image(engine::GameObject& o, glm::vec4 color) {
     return img;
 }
 
+Image& sliced(engine::GameObject& o, const sprites::Sliced& art, glm::vec4 color) {
+    Image& img = o.addComponent<Image>();
+    img.color = color;
+    sprites::applySliced(img, art);
+    return img;
+}
+
+Image& panel(engine::GameObject& o) { return sliced(o, sprites::panel()); }
+
+Image& inset(engine::GameObject& o, float alpha) { return sliced(o, sprites::inset(), {1.0f, 1.0f, 1.0f, alpha}); }
+
+Text& shadowed(Text& text) {
+    text.shadowColor = kTextShadow;
+    // About 1/16 of the glyph size: visible at 24 units, not a double image at 84.
+    const float d = std::max(1.5f, static_cast<float>(text.fontSize) / 16.0f);
+    text.shadowOffset = {d * 0.7f, -d};
+    return text;
+}
+
 Text& label(engine::World& w, engine::Transform* parent, const std::string& name, const std::string& text,
             glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, int fontSize, glm::vec4 color) {
     engine::GameObject& o = node(w, parent, name, anchor, pos, size);
     Text& t = o.addComponent<Text>(text, fontSize, color);
     t.raycastTarget = false;
-    return t;
+    return shadowed(t);
 }
 
 Button& button(engine::World& w, engine::Transform* parent, const std::string& name, const std::string& caption,
                glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, glm::vec4 color, int fontSize) {
     engine::GameObject& o = node(w, parent, name, anchor, pos, size);
-    Image& bg = image(o, color);
+    Image& bg = sliced(o, sprites::button(), color);
     Button& b = o.addComponent<Button>();
     b.targetGraphic = &bg;
     if (!caption.empty()) {
         engine::GameObject& t = fill(w, &o.transform(), "Text");
         Text& text = t.addComponent<Text>(caption, fontSize, kWhite);
         text.raycastTarget = false;
+        shadowed(text);
     }
     return b;
 }
@@ -48,13 +70,19 @@ Button& button(engine::World& w, engine::Transform* parent, const std::string& n
 Slider& slider(engine::World& w, engine::Transform* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
                glm::vec2 size, glm::vec4 fillColor) {
     engine::GameObject& o = node(w, parent, name, anchor, pos, size);
-    Image& bg = image(o, glm::vec4(0.05f, 0.05f, 0.05f, 0.9f));
+    Image& bg = sliced(o, sprites::pill(), glm::vec4(0.04f, 0.05f, 0.04f, 0.85f));
+    // Half a track height of scale keeps the pill's round ends inside thin tracks.
+    bg.borderScale = std::min(1.0f, size.y / 32.0f);
     engine::GameObject& fillArea = fill(w, &o.transform(), "Fill Area");
+    rectOf(fillArea).stretch({4, 4}, {-4, -4});
     engine::GameObject& fillObj = fill(w, &fillArea.transform(), "Fill");
-    Image& fillImg = image(fillObj, fillColor);
+    Image& fillImg = sliced(fillObj, sprites::pill(), fillColor);
+    fillImg.borderScale = std::min(1.0f, (size.y - 8.0f) / 32.0f);
     fillImg.raycastTarget = false;
     engine::GameObject& handle = node(w, &o.transform(), "Handle", {0.0f, 0.5f}, {0, 0}, {size.y * 1.2f, size.y * 1.2f});
-    image(handle, kWhite).raycastTarget = false;
+    Image& knob = image(handle, kWhite);
+    knob.sprite = sprites::disc();
+    knob.raycastTarget = false;
     Slider& s = o.addComponent<Slider>();
     s.targetGraphic = &bg;
     s.fillRect = &rectOf(fillObj);

@@ -7,17 +7,23 @@
 
 #include <glm/glm.hpp>
 
+#include "content/Sprites.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/ui/UI.h"
 
 namespace game::ui {
 
-// Palette shared by every panel.
+// Palette shared by every panel. Buttons are drawn with a shaded sprite
+// that these colours tint: the top edge shows the colour, the bottom is darker.
 inline const glm::vec4 kPanel{0.10f, 0.12f, 0.10f, 0.88f};
 inline const glm::vec4 kPanelLight{0.22f, 0.26f, 0.20f, 0.95f};
-inline const glm::vec4 kButton{0.36f, 0.27f, 0.14f, 1.0f};
-inline const glm::vec4 kButtonHot{0.62f, 0.38f, 0.12f, 1.0f};
+inline const glm::vec4 kButton{0.58f, 0.42f, 0.24f, 1.0f};
+inline const glm::vec4 kButtonHot{0.96f, 0.60f, 0.20f, 1.0f};
+inline const glm::vec4 kButtonGreen{0.40f, 0.72f, 0.34f, 1.0f};
+inline const glm::vec4 kButtonRed{0.86f, 0.28f, 0.20f, 1.0f};
+// The soft shadow under every label, so light text reads over the 3D backdrop.
+inline const glm::vec4 kTextShadow{0.0f, 0.0f, 0.0f, 0.6f};
 inline const glm::vec4 kGold{1.0f, 0.84f, 0.30f, 1.0f};
 inline const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -28,11 +34,19 @@ engine::GameObject& node(engine::World& w, engine::Transform* parent, const std:
 engine::GameObject& fill(engine::World& w, engine::Transform* parent, const std::string& name);
 // A coloured (or sprite) image on a node.
 engine::ui::Image& image(engine::GameObject& o, glm::vec4 color);
-// A label node.
+// A nine-patch image of one of the shared sliced sprites, tinted by `color`.
+engine::ui::Image& sliced(engine::GameObject& o, const sprites::Sliced& art, glm::vec4 color = kWhite);
+// The framed panel look (dark field in a gold frame) on a node.
+engine::ui::Image& panel(engine::GameObject& o);
+// A sunken field (slot or bar backgrounds), `alpha` times its own translucency.
+engine::ui::Image& inset(engine::GameObject& o, float alpha = 1.0f);
+// Gives a text the shared soft shadow.
+engine::ui::Text& shadowed(engine::ui::Text& text);
+// A label node (with the shared shadow).
 engine::ui::Text& label(engine::World& w, engine::Transform* parent, const std::string& name, const std::string& text,
                         glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, int fontSize = 36,
                         glm::vec4 color = kWhite);
-// A button with a background image and a child "Text" caption.
+// A button with a shaded background image tinted by `color` and a child "Text" caption.
 engine::ui::Button& button(engine::World& w, engine::Transform* parent, const std::string& name,
                            const std::string& caption, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                            glm::vec4 color = kButton, int fontSize = 36);

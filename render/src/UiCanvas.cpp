@@ -88,6 +88,17 @@ void drawImage(const DrawItem& item, const Image& img, UiBatch& batch, UiContext
         batch.quad(c, uvAt({f0.x, f1.y}), uvAt({f1.x, f0.y}), item.color, 0.0f);
     };
 
+    if (img.type == ImageType::Sliced && sprite) {
+        const glm::vec2 spriteSize(static_cast<float>(img.sprite->width), static_cast<float>(img.sprite->height));
+        for (const engine::ui::SlicePiece& piece :
+             engine::ui::slicePieces(mx - mn, spriteSize, img.border, img.borderScale)) {
+            const glm::vec3 c[4] = {p.frame.at(mn + piece.min), p.frame.at(mn + glm::vec2(piece.max.x, piece.min.y)),
+                                    p.frame.at(mn + piece.max), p.frame.at(mn + glm::vec2(piece.min.x, piece.max.y))};
+            const glm::vec2 span = sprite->uv1 - sprite->uv0;
+            batch.quad(c, sprite->uv0 + span * piece.uv0, sprite->uv0 + span * piece.uv1, item.color, 0.0f);
+        }
+        return;
+    }
     const float amount = img.type == ImageType::Filled ? img.fillAmount() : 1.0f;
     if (amount <= 0.0f) return;
     if (amount >= 1.0f || img.fillMethod == FillMethod::Horizontal || img.fillMethod == FillMethod::Vertical) {
@@ -147,6 +158,13 @@ void drawText(const DrawItem& item, const Text& txt, UiBatch& batch, UiContext& 
     }
     if (pixels < 2.0f) return;  // too small to read
     const std::u32string text = decodeUtf8(txt.text);
+    if (txt.shadowColor.w > 0.0f) {
+        TextStyle shadow = st;
+        shadow.color = glm::vec4(glm::vec3(txt.shadowColor), txt.shadowColor.w * item.color.w);
+        Frame2D shifted = p.frame;
+        shifted.origin += p.frame.x * txt.shadowOffset.x + p.frame.y * txt.shadowOffset.y;
+        batch.text(shifted, {0.0f, 0.0f}, p.size, text, shadow, ctx.glyphs);
+    }
     batch.text(p.frame, {0.0f, 0.0f}, p.size, text, st, ctx.glyphs);
     if (txt.fontStyle == engine::ui::FontStyle::Bold) {
         // A second pass a little to the right thickens the strokes.

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -35,7 +36,10 @@ private:
     mutable Ref<RectTransform> rect_;
 };
 
-enum class ImageType { Simple, Filled };
+// Sliced draws the sprite as a nine-patch: the corners keep their size, the
+// edges stretch along one axis and the middle along both, so one small
+// rounded, framed sprite serves panels and buttons of every size.
+enum class ImageType { Simple, Filled, Sliced };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image : public Graphic {
@@ -51,6 +55,10 @@ public:
     int fillOrigin = 0;
     bool fillClockwise = true;
     bool preserveAspect = false;
+    // Sliced: the sprite's fixed borders in sprite pixels (left, bottom, right, top).
+    glm::vec4 border{0.0f};
+    // Sliced: canvas units per border pixel (0.5 draws a 2x sprite at half size).
+    float borderScale = 1.0f;
 
     // The shown fraction, always within 0..1 (a NaN reads as 0); drawn only for ImageType::Filled.
     float fillAmount() const { return fillAmount_; }
@@ -59,6 +67,18 @@ public:
 private:
     float fillAmount_ = 1.0f;
 };
+
+// One of the nine pieces of a sliced image: where it goes, as a rectangle
+// of the image's own rectangle (origin at its lower-left corner, y up), and
+// which part of the sprite it shows (fractions 0..1, origin top-left, v down).
+struct SlicePiece {
+    glm::vec2 min{0.0f}, max{0.0f};
+    glm::vec2 uv0{0.0f}, uv1{0.0f};
+};
+// The nine pieces of a sprite of spriteSize pixels drawn sliced over a
+// rectangle of rectSize units; pieces of no area are left out. Borders
+// wider than the rectangle shrink in proportion so opposite ones just meet.
+std::vector<SlicePiece> slicePieces(glm::vec2 rectSize, glm::vec2 spriteSize, glm::vec4 border, float borderScale);
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 enum class FontStyle { Normal, Bold };
@@ -74,6 +94,10 @@ public:
     FontStyle fontStyle = FontStyle::Normal;
     float lineSpacing = 1.0f;
     bool wrap = true;  // wrap at the rectangle's width; otherwise overflow
+    // A copy drawn first, shadowOffset units away (x right, y up), in this
+    // colour times the text's alpha; alpha 0 draws none. Lifts light text off busy backgrounds.
+    glm::vec4 shadowColor{0.0f};
+    glm::vec2 shadowOffset{2.0f, -2.0f};
 };
 
 }  // namespace engine::ui

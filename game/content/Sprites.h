@@ -1,0 +1,55 @@
+#pragma once
+// The UI art, drawn procedurally once per process and shared: framed panels
+// and bevelled buttons as nine-patch sprites, the home tabs' pictograms, the
+// equipment slots' silhouettes, the joystick's ring and knob, the hero's
+// portrait and a coin. Every sprite is immutable once made.
+
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "engine/Sprite.h"
+
+namespace engine::ui {
+class Image;
+}
+
+namespace game::sprites {
+
+// A sprite meant to be drawn sliced, with its fixed borders in pixels (left, bottom, right, top).
+struct Sliced {
+    std::shared_ptr<const engine::Sprite> sprite;
+    glm::vec4 border{0.0f};
+};
+
+// A dark, slightly translucent panel in a gold frame; drawn untinted.
+const Sliced& panel();
+// A bevelled, light grey button with a dark rim: the image colour tints it.
+const Sliced& button();
+// A sunken field (slots, bar tracks); near black, translucent.
+const Sliced& inset();
+// A gold plate for captions; drawn untinted.
+const Sliced& plate();
+// A fully rounded white bar (slider tracks and fills, tinted).
+const Sliced& pill();
+
+// The home screen's tab pictograms.
+enum class TabIcon { Bag, Coin, Hammer, Anvil, Swords, Gear };
+std::shared_ptr<const engine::Sprite> tabIcon(TabIcon icon);
+
+// The outline of what an equipment slot holds, white: 0 sword, 1 gloves,
+// 2 shield, 3 armour, 4 helmet, 5 boots (other positions give nullptr).
+std::shared_ptr<const engine::Sprite> equipSilhouette(int slot);
+
+// A white disc with a soft edge, and a white ring: the joystick's knob and area.
+std::shared_ptr<const engine::Sprite> disc();
+std::shared_ptr<const engine::Sprite> ring();
+// The hero's face in a round frame, for the home screen's head image.
+std::shared_ptr<const engine::Sprite> portrait();
+// A gold cash coin with a square hole, for the gold display.
+std::shared_ptr<const engine::Sprite> coin();
+
+// Gives an image a sliced sprite (its type, sprite and borders).
+void applySliced(engine::ui::Image& image, const Sliced& sliced, float borderScale = 1.0f);
+
+}  // namespace game::sprites
