@@ -261,7 +261,7 @@ void Bot::thinkBattle(engine::World& world) {
     game::DataManager* dm = game::DataManager::Instance.get();
     const double now = world.time().time;
     const double elapsed = now - battleStart_;
-    if (now - lastKill_ > 90.0) return endBattle(world, "battle:no progress");
+    if (now - lastKill_ > 45.0) return endBattle(world, "battle:no progress");
     if (!gm || !hero || !dm || !dm->Hero()) return pause(kGlance, "battle:wait");
 
     // The boss is down: close the cleared panel, then go home.

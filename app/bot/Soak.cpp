@@ -1,0 +1,188 @@
+#include "bot/Soak.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+#include "Runner.h"
+#include "bot/Invariants.h"
+#include "data/DataManager.h"
+#include "data/JsonForm.h"
+#include "flow/RunStats.h"
+
+namespace app::bot {
+
+namespace {
+
+// The seven lists as the save files hold them (JSON text), by file name.
+std::map<std::string, std::string> savedState() {
+    std::map<std::string, std::string> out;
+    const game::DataManager* dm = game::DataManager::Instance.get();
+    if (!dm || !dm->SavesEnabled()) return out;
+    out["/Player.txt"] = game::ToJsonArray(dm->listDataPlayer);
+    out["/Shop.txt"] = game::ToJsonArray(dm->listDataShop);
+    out["/Knapsack.txt"] = game::ToJsonArray(dm->listDataKnapsack);
+    out["/Equip.txt"] = game::ToJsonArray(dm->listDataEquip);
+    out["/Action.txt"] = game::ToJsonArray(dm->listDataAction);
+    out["/QiangHua.txt"] = game::ToJsonArray(dm->listData强化);
+    out["/DaZao.txt"] = game::ToJsonArray(dm->listData打造);
+    return out;
+}
+
+void add(BotStats& sum, const BotStats& s) {
+    sum.battles += s.battles;
+    sum.kills += s.kills;
+    sum.deaths += s.deaths;
+    sum.pickups += s.pickups;
+    sum.potionsDrunk += s.potionsDrunk;
+    sum.itemsEquipped += s.itemsEquipped;
+    sum.itemsStocked += s.itemsStocked;
+    sum.enhancements += s.enhancements;
+    sum.forgings += s.forgings;
+    sum.forgeSuccesses += s.forgeSuccesses;
+    sum.returnsHome += s.returnsHome;
+    sum.levelsPlayed.insert(sum.levelsPlayed.end(), s.levelsPlayed.begin(), s.levelsPlayed.end());
+}
+
+// Least-squares slope of y over x.
+double slope(const std::vector<std::pair<double, double>>& points) {
+    if (points.size() < 2) return 0.0;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (const auto& [x, y] : points) {
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double n = double(points.size());
+    const double d = n * sxx - sx * sx;
+    return d == 0.0 ? 0.0 : (n * sxy - sx * sy) / d;
+}
+
+}  // namespace
+
+double residentMB() {
+    std::ifstream in("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(in >> pages >> resident)) return 0.0;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+std::string SoakResult::summary() const {
+    std::ostringstream out;
+    out << "frames " << frames << ", restarts " << restarts << " (" << reloadsChecked << " reloads compared), "
+        << "battles " << stats.battles << ", kills " << stats.kills << ", deaths " << stats.deaths << ", pick-ups "
+        << stats.pickups << ", potions " << stats.potionsDrunk << ", equipped " << stats.itemsEquipped << ", stocked "
+        << stats.itemsStocked << ", enhancements " << stats.enhancements << ", forgings " << stats.forgings
+        << ", returns " << stats.returnsHome << "\n";
+    char memory[160];
+    std::snprintf(memory, sizeof memory, "resident memory %.1f MB -> %.1f MB after warm-up, slope %.2f MB per game hour; %.1f s of wall time",
+                  memoryStartMB, memoryEndMB, memorySlopeMBPerHour, wallSeconds);
+    out << memory;
+    for (const std::string& f : failures) out << "\nFAILED: " << f;
+    return out.str();
+}
+
+SoakResult runSoak(const SoakOptions& options) {
+    SoakResult result;
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double total = options.minutes * 60.0;
+    const double segmentLength = options.restartEvery > 0.0 ? options.restartEvery * 60.0 : total;
+    const double dt = Runner::kFixedStep;
+    double gameTime = 0.0;  // over all segments
+    double lastProgress = 0.0;
+    double nextSample = options.warmup * 60.0;
+    std::vector<std::pair<double, double>> memory;  // (game hours, MB)
+    BotMemory botMemory;
+    std::map<std::string, std::string> saved;  // what the last quit wrote
+    Invariants invariants;
+
+    for (int segment = 0; gameTime + 1e-9 < total && result.failures.empty(); ++segment) {
+        Options o;
+        o.headless = true;
+        o.dataDir = options.dataDir;
+        o.seed = options.seed + std::uint64_t(segment) * 7919u;
+        o.log = options.dataDir + "/forest.log";
+        Runner runner(o);
+        if (!runner.boot()) {
+            result.failures.push_back("segment " + std::to_string(segment) + ": the game did not start");
+            break;
+        }
+        engine::World& world = runner.world();
+        Bot bot(o.seed, options.bot);
+        bot.memory() = botMemory;
+        invariants.reset();
+        bool reloadPending = !saved.empty();
+        std::string scene = world.activeScene();
+        std::int64_t kills = 0, pickups = 0, sales = 0;
+        const double segmentEnd = std::min(total, gameTime + segmentLength);
+
+        while (gameTime + 1e-9 < segmentEnd) {
+            bot.beforeFrame(world);
+            runner.step(dt);
+            gameTime += dt;
+            ++result.frames;
+
+            if (reloadPending && game::DataManager::Instance) {
+                reloadPending = false;
+                ++result.reloadsChecked;
+                const auto loaded = savedState();
+                for (const auto& [file, text] : saved) {
+                    auto it = loaded.find(file);
+                    if (it == loaded.end() || it->second != text)
+                        result.failures.push_back("restart " + std::to_string(segment) + ": " + file +
+                                                  " reads back otherwise than it was saved");
+                }
+            }
+            invariants.check(world);
+
+            // ---- the watchdog
+            const std::int64_t salesNow = world.service<game::RunStats>().sales;
+            if (bot.stats().kills != kills || bot.stats().pickups != pickups || salesNow != sales ||
+                world.activeScene() != scene) {
+                kills = bot.stats().kills;
+                pickups = bot.stats().pickups;
+                sales = salesNow;
+                scene = world.activeScene();
+                lastProgress = gameTime;
+            }
+            if (gameTime - lastProgress > options.watchdog) {
+                result.failures.push_back("watchdog: nothing happened for " + std::to_string(int(options.watchdog)) +
+                                          " s of game time (at " + std::to_string(int(gameTime)) + " s, in " +
+                                          world.activeScene() + ", the bot " + bot.doing() + ")");
+                break;
+            }
+            if (!invariants.failures().empty()) break;
+
+            if (options.checkMemory && gameTime >= nextSample) {
+                memory.emplace_back(gameTime / 3600.0, residentMB());
+                nextSample += 10.0;
+            }
+        }
+        saved = savedState();
+        botMemory = bot.memory();
+        add(result.stats, bot.stats());
+        runner.shutdown();  // quits as the application would: the saves are written
+        if (gameTime + 1e-9 < total) ++result.restarts;
+    }
+    for (const std::string& f : invariants.failures()) result.failures.push_back("invariant: " + f);
+
+    if (!memory.empty()) {
+        result.memoryStartMB = memory.front().second;
+        result.memoryEndMB = memory.back().second;
+        result.memorySlopeMBPerHour = slope(memory);
+        // A slope needs a stretch to mean anything: ten game minutes after warm-up.
+        const double span = memory.back().first - memory.front().first;
+        if (span * 60.0 >= 10.0 && result.memorySlopeMBPerHour > options.memoryPerHour)
+            result.failures.push_back("memory: resident memory grows " + std::to_string(result.memorySlopeMBPerHour) +
+                                      " MB per game hour after warm-up");
+    }
+    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return result;
+}
+
+}  // namespace app::bot

@@ -1,0 +1,51 @@
+#pragma once
+// A soak run: the bot plays headless for a long stretch of game time while
+// the invariants are checked after every frame. Every few minutes the game
+// quits (writing its saves) and a new World starts over the same data
+// directory; the state it reads back must equal the state that was saved. A
+// watchdog fails the run when nothing happens (no kill, pick-up, sale or
+// scene change) for a minute of game time, and the resident memory must not
+// grow by more than a set amount per game hour once warmed up.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bot/Bot.h"
+
+namespace app::bot {
+
+struct SoakOptions {
+    std::uint64_t seed = 1;
+    double minutes = 20.0;          // game time in all
+    double restartEvery = 4.0;      // game minutes between quit-and-restart
+    double watchdog = 60.0;         // game seconds without progress that fail the run
+    double warmup = 5.0;            // game minutes before memory growth counts
+    double memoryPerHour = 1.0;     // MB of resident growth allowed per game hour
+    bool checkMemory = true;
+    std::string dataDir;            // saves, preferences and log of the run (must be a fresh folder)
+    BotOptions bot;
+};
+
+struct SoakResult {
+    std::vector<std::string> failures;  // empty: the run kept every rule
+    BotStats stats;                     // summed over the segments
+    std::int64_t frames = 0;
+    int restarts = 0;
+    int reloadsChecked = 0;             // restarts whose reloaded state was compared
+    double memoryStartMB = 0.0;         // resident memory after warm-up
+    double memoryEndMB = 0.0;
+    double memorySlopeMBPerHour = 0.0;  // least-squares growth after warm-up
+    double wallSeconds = 0.0;
+
+    bool ok() const { return failures.empty(); }
+    // A few lines for the log of a soak run.
+    std::string summary() const;
+};
+
+// Resident memory of this process in MB (from /proc/self/statm), or 0 where unknown.
+double residentMB();
+
+SoakResult runSoak(const SoakOptions& options);
+
+}  // namespace app::bot
