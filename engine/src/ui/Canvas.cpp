@@ -125,7 +125,7 @@ std::vector<Graphic*> Canvas::graphicsInOrder() {
     return out;
 }
 
-std::vector<Canvas*> Canvas::all(World& world) { return world.service<EventSystem>().canvases(); }
+const std::vector<Canvas*>& Canvas::all(World& world) { return world.service<EventSystem>().canvases(); }
 
 GroupState groupStateOf(const GameObject& object) {
     GroupState s;

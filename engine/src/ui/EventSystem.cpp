@@ -80,17 +80,22 @@ void EventSystem::registerCanvas(Canvas& canvas) {
     canvases_.push_back(Ref<Canvas>(canvas));
 }
 
-std::vector<Canvas*> EventSystem::canvases() {
+const std::vector<Canvas*>& EventSystem::canvases() {
     std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
-    std::vector<Canvas*> overlay, worldSpace;
+    std::vector<Canvas*>& overlay = canvasList_;
+    overlay.clear();
+    worldCanvases_.clear();
     for (const Ref<Canvas>& r : canvases_) {
         Canvas* c = r.get();
         if (c->gameObject().destroyed() || !c->isRoot()) continue;
-        (c->isWorldSpace() ? worldSpace : overlay).push_back(c);
+        (c->isWorldSpace() ? worldCanvases_ : overlay).push_back(c);
     }
-    std::stable_sort(overlay.begin(), overlay.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    overlay.insert(overlay.end(), worldSpace.begin(), worldSpace.end());
+    // Insertion sort keeps equal orders in creation order and needs no
+    // buffer; there are only a few overlay canvases.
+    for (std::size_t i = 1; i < overlay.size(); ++i)
+        for (std::size_t j = i; j > 0 && overlay[j - 1]->sortingOrder > overlay[j]->sortingOrder; --j)
+            std::swap(overlay[j - 1], overlay[j]);
+    overlay.insert(overlay.end(), worldCanvases_.begin(), worldCanvases_.end());
     return overlay;
 }
 
@@ -107,7 +112,14 @@ void EventSystem::faceCameras() {
 
 std::vector<RaycastResult> EventSystem::raycastAll(glm::vec2 at) {
     std::vector<RaycastResult> out;
-    std::vector<Canvas*> order = canvases();
+    raycastAll(at, out);
+    return out;
+}
+
+void EventSystem::raycastAll(glm::vec2 at, std::vector<RaycastResult>& out) {
+    out.clear();
+    std::vector<Canvas*>& order = order_;
+    order = canvases();
     // Overlay canvases come first, drawn last-on-top: walk them from the top.
     auto firstWorld = std::find_if(order.begin(), order.end(), [](const Canvas* c) { return c->isWorldSpace(); });
     std::reverse(order.begin(), firstWorld);
@@ -142,7 +154,6 @@ std::vector<RaycastResult> EventSystem::raycastAll(glm::vec2 at) {
             out.push_back(r);
         }
     }
-    return out;
 }
 
 RaycastResult EventSystem::top(glm::vec2 at) {
@@ -157,7 +168,10 @@ RaycastResult EventSystem::top(glm::vec2 at) {
 
 bool EventSystem::isPointerOverUI() { return isPointerOverUI(world_.input().pointer); }
 
-bool EventSystem::isPointerOverUI(glm::vec2 at) { return !raycastAll(at).empty(); }
+bool EventSystem::isPointerOverUI(glm::vec2 at) {
+    raycastAll(at, hits_);
+    return !hits_.empty();
+}
 
 GameObject* EventSystem::objectAt(glm::vec2 at) { return top(at).gameObject.get(); }
 

@@ -92,7 +92,8 @@ public:
     std::vector<Graphic*> graphicsInOrder();
 
     // Live root canvases of a world: overlay ones in draw order, then world-space ones.
-    static std::vector<Canvas*> all(World& world);
+    // The list holds until the next call.
+    static const std::vector<Canvas*>& all(World& world);
 
 private:
     static void walk(Transform& t, const glm::mat4& parentWorld, const RectTransform* parentRect,

@@ -98,6 +98,8 @@ public:
     // active, enabled graphics on visible canvases that receive events, outside
     // groups that block raycasts.
     std::vector<RaycastResult> raycastAll(glm::vec2 screenPoint);
+    // The same into a caller's list (cleared first), which keeps its capacity.
+    void raycastAll(glm::vec2 screenPoint, std::vector<RaycastResult>& out);
     // Whether any UI element is under the primary pointer (mouse, or the first touch).
     bool isPointerOverUI();
     bool isPointerOverUI(glm::vec2 screenPoint);
@@ -115,7 +117,9 @@ public:
 
     // ---- canvases (Canvas registers itself)
     void registerCanvas(Canvas& canvas);
-    std::vector<Canvas*> canvases();
+    // Live root canvases: overlay ones in draw order, then world-space ones.
+    // The list is reused: it holds until the next call.
+    const std::vector<Canvas*>& canvases();
 
 private:
     struct Pointer {
@@ -132,6 +136,9 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::map<int, Pointer> pointers_;
     std::vector<LaidOutGraphic> scratch_;
+    // Reused lists, so a frame of events allocates nothing once running.
+    std::vector<Canvas*> canvasList_, worldCanvases_, order_;
+    std::vector<RaycastResult> hits_;
 };
 
 }  // namespace engine::ui
