@@ -1,6 +1,28 @@
 #include "enemies/BattleStats.h"
 
+#include "data/DataManager.h"
+#include "flow/GameManager.h"
+
 namespace game {
+
+BattleStats::BattleStats(engine::World& world) : world_(world) {
+    systemId_ = world_.addSystem(engine::Phase::EndOfFrame, 0, [this](float) { watchHero(); });
+}
+
+BattleStats::~BattleStats() { world_.removeSystem(systemId_); }
+
+void BattleStats::watchHero() {
+    if (const DataManager* dm = DataManager::Instance.get())
+        if (const DataPlayer* hero = dm->Hero()) {
+            // A level only rises by levelling; a lower one is a new data manager, not a loss.
+            if (lastLevel_ >= 0 && hero->Level() > lastLevel_) levelUps += hero->Level() - lastLevel_;
+            lastLevel_ = hero->Level();
+        }
+    const GameManager* gm = GameManager::Instance.get();
+    const bool dead = gm && gm->isDeath;
+    if (dead && !wasDead_) heroDeaths += 1;
+    wasDead_ = dead;
+}
 
 nlohmann::json BattleReportSection(const BattleStats& stats) {
     nlohmann::json enemies = nlohmann::json::array();

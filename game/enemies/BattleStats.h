@@ -2,15 +2,16 @@
 // Counters of the battles of one run, for the "battle" section of the
 // --report file. A world service, so every test gets a fresh one.
 //
-// Who bumps what:
+// Who bumps what (nothing outside the battlefield needs to):
 //   - the battlefield spawner: level, placementAttempts (every try, placed or not);
-//   - each enemy: its entry in `enemies` once its level scaling is done, and
+//   - each enemy: its entry in `enemies` once its level scaling is done,
+//     kills and expGained (its record's experience, which the killing blow
+//     gives the hero) when it enters its death state, and
 //     dropNone/dropChest/dropBottle when it rolls its drop;
 //   - each drop: its grade in dropGrades when it knows its item, pickups when
 //     the hero walks into it;
-//   - the hero side (PlayerController): kills and expGained when its blow
-//     leaves an enemy at 0 hit points, levelUps on every level gained, and
-//     heroDeaths on the frame the hero's hit points reach 0.
+//   - the service itself, at the end of every frame: levelUps from the hero
+//     record's level, heroDeaths when the game manager's death flag comes on.
 // Counters add up over the run; `level` is the level of the last battle.
 
 #include <cstdint>
@@ -23,8 +24,12 @@
 
 namespace game {
 
-struct BattleStats : engine::Service {
-    explicit BattleStats(engine::World&) {}
+class BattleStats : public engine::Service {
+public:
+    explicit BattleStats(engine::World& world);
+    ~BattleStats() override;
+    BattleStats(const BattleStats&) = delete;
+    BattleStats& operator=(const BattleStats&) = delete;
 
     // One enemy as it stands after its level scaling.
     struct Enemy {
@@ -50,6 +55,15 @@ struct BattleStats : engine::Service {
     std::int64_t dropBottle = 0;
     std::vector<int> dropGrades;  // grade of each dropped item, in the order they were rolled
     std::int64_t pickups = 0;
+
+private:
+    // Level-ups and deaths of the hero since the last frame.
+    void watchHero();
+
+    engine::World& world_;
+    std::uint32_t systemId_ = 0;
+    int lastLevel_ = -1;  // the hero's level at the last look; -1 before the first
+    bool wasDead_ = false;
 };
 
 // {"level", "placementAttempts", "enemies": [...], "kills", "expGained",

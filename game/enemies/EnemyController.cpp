@@ -334,6 +334,9 @@ void EnemyController::DeathSteps() {
         // The drop comes before the body goes.
         invoke("CreatItem", kDropDelay);
         world().destroy(gameObject(), kRemoveDelay);
+        BattleStats& stats = world().service<BattleStats>();
+        stats.kills += 1;
+        if (const DataEnemy* record = Record()) stats.expGained += record->Exp();
     }
     if (star == 0)
         if (GameManager* gm = GameManager::Instance.get())
