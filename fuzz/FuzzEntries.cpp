@@ -140,6 +140,25 @@ std::string LoadChain(const std::uint8_t* data, std::size_t size) {
 
 namespace {
 
+// Whether every member of the input that the record wrote back holds the
+// same value there (doubles as far as their 15-digit form goes).
+bool Agrees(const nlohmann::json& in, const nlohmann::json& out) {
+    if (!in.is_object() || !out.is_object()) return false;
+    for (const auto& [key, v] : in.items()) {
+        const auto it = out.find(key);
+        if (it == out.end()) continue;  // a key the record does not have
+        if (v.is_object() || it->is_object()) {
+            if (!Agrees(v, *it)) return false;
+        } else if (it->is_number_float()) {
+            if (!v.is_number() || game::FormatJsonDouble(v.get<double>()) != game::FormatJsonDouble(it->get<double>()))
+                return false;
+        } else if (v != *it) {
+            return false;
+        }
+    }
+    return true;
+}
+
 template <class T>
 std::string RoundTrip(const nlohmann::json& j, const char* type) {
     std::string why;
@@ -155,6 +174,8 @@ std::string RoundTrip(const nlohmann::json& j, const char* type) {
     const std::string once = game::ToJson(*record);
     const nlohmann::json back = nlohmann::json::parse(once, nullptr, false);
     if (back.is_discarded()) return std::string(type) + " written as broken JSON: " + once;
+    // With duplicate keys the parser keeps the last; so does the mapper.
+    if (!Agrees(j, back)) return std::string(type) + " does not hold the values it read: " + once;
     const auto again = game::FromJson<T>(back);
     if (!again) return std::string(type) + " written as JSON it cannot read: " + once;
     if (game::ToJson(*again) != once) return std::string(type) + " changed on its way back: " + once;

@@ -3,8 +3,8 @@
 # undefined-behaviour sanitizers) and runs each for a number of seconds.
 #   bash scripts/fuzz.sh [SECONDS [TARGET...]]   (default 120 s; all targets)
 # Each run starts from a scratch copy of the committed seed corpus
-# fuzz/corpus/<target>/ with -timeout=1 -rss_limit_mb=2048 and leak
-# detection. Any crash, leak or input slower than 1 s fails the script; its
+# fuzz/corpus/<target>/ (and the dictionary fuzz/<target>.dict, if any) with
+# -timeout=1 -rss_limit_mb=2048 and leak detection. Any crash, leak or input slower than 1 s fails the script; its
 # input is copied to fuzz/regressions/<target>/, which the ordinary test run
 # replays. Prints the executions of each target.
 set -euo pipefail
@@ -25,9 +25,11 @@ for t in "${targets[@]}"; do
   mkdir -p "$work/$t/corpus" "$work/$t/artifacts"
   cp fuzz/corpus/"$t"/* "$work/$t/corpus/"
   log="$work/$t/log"
+  dict=()
+  if [ -f "fuzz/$t.dict" ]; then dict=(-dict="fuzz/$t.dict"); fi
   result=ok
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      "build/fuzz/fuzz_$t" "$work/$t/corpus" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 \
+      "build/fuzz/fuzz_$t" "$work/$t/corpus" "${dict[@]}" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 \
       -detect_leaks=1 -print_final_stats=1 -artifact_prefix="$work/$t/artifacts/" >"$log" 2>&1; then
     result=FAILED
     status=1

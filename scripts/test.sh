@@ -15,3 +15,9 @@ else
   ctest --preset release -j "$jobs" --timeout 600
 fi
 if [ -x scripts/check_shaders.sh ]; then bash scripts/check_shaders.sh; fi
+# The whole suite again under the address and undefined-behaviour sanitizers
+# (FOREST_ASAN=0 skips it), then each fuzz target for FOREST_FUZZ_SECONDS
+# seconds (0 skips them); the defaults keep CI on two cores within its budget.
+if [ "${FOREST_ASAN:-1}" != 0 ]; then bash scripts/asan.sh; fi
+fuzz_seconds="${FOREST_FUZZ_SECONDS:-120}"
+if [ "$fuzz_seconds" -gt 0 ]; then bash scripts/fuzz.sh "$fuzz_seconds"; fi
