@@ -17,7 +17,8 @@ uniform mat4 uViewProj;
 uniform mat4 uView;
 uniform vec3 uToSun;     // unit vector towards the sun
 uniform vec3 uSunColor;
-uniform vec3 uAmbient;
+uniform vec3 uAmbient;        // from above (the sky)
+uniform vec3 uGroundAmbient;  // from below (light bounced off the ground)
 
 out vec4 vColor;
 out float vDepth;  // distance along the view axis, for the fog
@@ -29,8 +30,9 @@ void main() {
     // under non-uniform scale is not visible on faceted models.
     vec3 n = normalize(mat3(model) * aNormal);
     float diffuse = max(dot(n, uToSun), 0.0);
+    vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
     vec4 c = aColor * aTint;
-    vColor = vec4(c.rgb * (uAmbient + uSunColor * diffuse), c.a);
+    vColor = vec4(c.rgb * (ambient + uSunColor * diffuse), c.a);
     vDepth = (uView * world).z;
     gl_Position = uViewProj * world;
 }

@@ -11,6 +11,7 @@
 #include "engine/World.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -97,8 +98,13 @@ public:
     std::vector<engine::Ref<GameObject>> enemies;
     std::vector<engine::Ref<engine::ui::Image>> fills;
     std::vector<engine::Ref<GameObject>> numbers;
+    std::vector<engine::Ref<GameObject>> limbs;
     void Update() override {
         t_ += 1.0f / 60.0f;
+        // Limbs swing as a walk cycle would pose them.
+        for (std::size_t i = 0; i < limbs.size(); ++i)
+            if (GameObject* l = limbs[i].get())
+                l->transform().setLocalEulerAngles({35.0f * std::sin(t_ * 8.0f + static_cast<float>(i)), 0, 0});
         for (std::size_t i = 0; i < enemies.size(); ++i)
             if (GameObject* e = enemies[i].get())
                 e->transform().setEulerAngles({0, std::fmod(static_cast<float>(i) * 37.0f + t_ * 40.0f, 360.0f), 0});
@@ -122,6 +128,10 @@ void buildBenchmarkBattle(engine::World& world) {
     auto& settings = world.service<engine::RenderSettings>();
     settings.fogStart = 25.0f;
     settings.fogEnd = 70.0f;
+    // The game's look: sky, hemisphere ambient, shadows under every character and drop.
+    settings.sky = true;
+    settings.groundAmbient = {0.30f, 0.30f, 0.20f};
+    settings.shadowTags = {"Player", "Enemy", "Item"};
 
     GameObject& sun = world.create("Directional Light");
     sun.transform().setEulerAngles({50, -30, 0});
@@ -162,13 +172,24 @@ void buildBenchmarkBattle(engine::World& world) {
     GameObject& motionObject = world.create("BattleMotion");
     BattleMotion& motion = motionObject.addComponent<BattleMotion>();
 
-    // 50 enemies in front of the hero, each with its health bar.
+    // 50 enemies in front of the hero, each with four swinging limbs and its health bar.
     const MeshPtr enemy = creatureMesh({0.55f, 0.25f, 0.6f, 1}, {0.7f, 0.4f, 0.75f, 1}, 1.0f);
+    const MeshPtr limb = share(meshes::capsule(0.1f, 0.6f, 5, 1, {0.45f, 0.2f, 0.5f, 1}));
     for (int i = 0; i < 50; ++i) {
         const vec3 at(static_cast<float>(i % 10) * 1.6f - 7.2f, 0, 2.0f + static_cast<float>(i / 10) * 1.8f);
         engine::Prefab prefab{"Enemy", [&](GameObject& e) {
                                   e.setTag("Enemy");
                                   e.addComponent<engine::MeshRenderer>(enemy);
+                                  e.addComponent<engine::BoxCollider>().size = {0.8f, 1.6f, 0.8f};
+                                  const vec3 joints[] = {{-0.4f, 1.0f, 0}, {0.4f, 1.0f, 0}, {-0.15f, 0.5f, 0}, {0.15f, 0.5f, 0}};
+                                  for (const vec3& j : joints) {
+                                      GameObject& l = world.create("Limb", &e.transform());
+                                      l.transform().setLocalPosition(j);
+                                      GameObject& m = world.create("Mesh", &l.transform());
+                                      m.transform().setLocalPosition({0, -0.3f, 0});
+                                      m.addComponent<engine::MeshRenderer>(limb);
+                                      motion.limbs.push_back(l);
+                                  }
                                   GameObject& bar = world.create("Canvas_HealthBar", &e.transform());
                                   bar.transform().setLocalPosition({0, 2.0f, 0});
                                   bar.transform().setLocalScale(vec3(0.01f));

@@ -43,6 +43,10 @@ namespace render::gl {
     X(PFNGLUNIFORM1IPROC, Uniform1i)                                       \
     X(PFNGLUNIFORM2FPROC, Uniform2f)                                       \
     X(PFNGLUNIFORM3FPROC, Uniform3f)                                       \
+    X(PFNGLUNIFORM4FPROC, Uniform4f)                                       \
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                               \
+    X(PFNGLDRAWARRAYSPROC, DrawArrays)                                     \
+    X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced)                   \
     X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                         \
     X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                           \
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                           \

@@ -6,6 +6,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -32,6 +34,14 @@ std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
     return p;
 }
 
+// The shadow radius of a tagged object: from its collider's footprint, else half a unit.
+float casterRadius(const engine::GameObject& o) {
+    if (const auto* box = o.getComponent<engine::BoxCollider>()) return 0.6f * std::max(box->size.x, box->size.z);
+    if (const auto* sphere = o.getComponent<engine::SphereCollider>()) return 1.1f * sphere->radius;
+    if (const auto* capsule = o.getComponent<engine::CapsuleCollider>()) return 1.2f * capsule->radius;
+    return 0.5f;
+}
+
 }  // namespace
 
 MeshPass::~MeshPass() {
@@ -51,6 +61,7 @@ bool MeshPass::init(bool gles, std::string* error) {
     uToSun_ = program_.uniform("uToSun");
     uSunColor_ = program_.uniform("uSunColor");
     uAmbient_ = program_.uniform("uAmbient");
+    uGroundAmbient_ = program_.uniform("uGroundAmbient");
     uFogColor_ = program_.uniform("uFogColor");
     uFog_ = program_.uniform("uFog");
     gl::GenBuffers(1, &instanceVbo_);
@@ -119,6 +130,18 @@ void MeshPass::releaseExpired() {
 }
 
 void MeshPass::draw(engine::World& world, const FrameView& fv, const glm::vec3& fogColor, RenderStats& stats) {
+    gather(world, fv, fogColor, stats);
+    drawOpaque(fv, stats);
+    drawBlended(fv, stats);
+}
+
+void MeshPass::gather(engine::World& world, const FrameView& fv, const glm::vec3& fogColor, RenderStats& stats) {
+    const engine::RenderSettings* settings = world.findService<engine::RenderSettings>();
+    static const engine::RenderSettings kDefaults;
+    if (!settings) settings = &kDefaults;
+    shadows_.clear();
+    order_.clear();
+    firstBlended_ = 0;
     if (++framesSinceSweep_ >= 120) {
         framesSinceSweep_ = 0;
         releaseExpired();
@@ -126,12 +149,46 @@ void MeshPass::draw(engine::World& world, const FrameView& fv, const glm::vec3& 
     for (auto& [key, g] : groups_) g.instances.clear();
 
     const auto planes = frustumPlanes(fv.viewProj);
+    auto visible = [&](const glm::vec3& centre, float radius) {
+        for (const glm::vec4& p : planes)
+            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    };
+    auto shadowTagged = [&](const engine::GameObject& o) {
+        for (const std::string& tag : settings->shadowTags)
+            if (o.compareTag(tag)) return true;
+        return false;
+    };
     const engine::Light* sun = nullptr;
     for (engine::GameObject* o : world.objects()) {
         if (o->destroyed() || !o->activeInHierarchy()) continue;
+        if (!settings->shadowTags.empty() && shadowTagged(*o)) {
+            // Only the outermost tagged object casts: an enemy's tagged parts share its shadow.
+            bool nested = false;
+            for (const engine::Transform* t = o->transform().parent(); t && !nested; t = t->parent())
+                nested = shadowTagged(t->gameObject());
+            if (!nested) {
+                const glm::mat4 m = o->transform().localToWorld();
+                const float scale = std::max(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[2])));
+                const float radius = casterRadius(*o) * scale;
+                const glm::vec3 at(m[3]);
+                if (visible(at, radius)) shadows_.push_back({at, radius, settings->shadowStrength});
+            }
+        }
         for (const auto& c : o->components()) {
             if (!sun)
                 if (auto* l = dynamic_cast<const engine::Light*>(c.get()); l && l->enabled()) sun = l;
+            if (auto* b = dynamic_cast<const engine::BlobShadow*>(c.get())) {
+                if (b->enabled() && b->radius > 0.0f && b->strength > 0.0f) {
+                    const glm::mat4 m = o->transform().localToWorld();
+                    const float scale = std::max(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[2])));
+                    const glm::vec3 at = glm::vec3(m[3]) + b->offset;
+                    const float radius = b->radius * scale;
+                    if (visible(at, radius))
+                        shadows_.push_back({at, radius, std::clamp(settings->shadowStrength * b->strength, 0.0f, 1.0f)});
+                }
+                continue;
+            }
             auto* r = dynamic_cast<const engine::MeshRenderer*>(c.get());
             if (!r || !r->enabled() || !r->visible || !r->mesh || r->color.w <= 0.0f) continue;
             GpuMesh* g = upload(r->mesh, world);
@@ -141,13 +198,7 @@ void MeshPass::draw(engine::World& world, const FrameView& fv, const glm::vec3& 
             const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                           glm::length(glm::vec3(model[2]))});
             const float radius = g->bounds.radius * scale;
-            bool inside = true;
-            for (const glm::vec4& p : planes)
-                if (glm::dot(glm::vec3(p), center) + p.w < -radius) {
-                    inside = false;
-                    break;
-                }
-            if (!inside) {
+            if (!visible(center, radius)) {
                 ++stats.culled;
                 continue;
             }
@@ -161,17 +212,32 @@ void MeshPass::draw(engine::World& world, const FrameView& fv, const glm::vec3& 
         }
     }
 
+    // The light and fog of this frame.
+    lighting_.toSun = -settings->defaultSunDirection;
+    lighting_.sunColor = glm::vec3(1.0f, 0.96f, 0.88f);
+    if (sun) {
+        lighting_.toSun = -sun->transform().forward();
+        lighting_.sunColor = sun->color * sun->intensity;
+    }
+    lighting_.toSun = glm::length(lighting_.toSun) > 1e-6f ? glm::normalize(lighting_.toSun) : glm::vec3(0, 1, 0);
+    lighting_.ambient = settings->ambient;
+    const glm::vec3 ground = settings->groundAmbient;
+    lighting_.groundAmbient = ground.x < 0 || ground.y < 0 || ground.z < 0 ? settings->ambient : ground;
+    lighting_.fogColor = fogColor;
+    const float span = settings->fogEnd - settings->fogStart;
+    lighting_.fog = {settings->fogStart, settings->fog && span > 1e-3f ? 1.0f / span : 0.0f};
+
     // Opaque groups first, then blended groups far to near.
-    std::vector<Group*> order;
     for (auto& [key, g] : groups_)
-        if (!g.instances.empty()) order.push_back(&g);
-    std::sort(order.begin(), order.end(), [](const Group* a, const Group* b) {
+        if (!g.instances.empty()) order_.push_back(&g);
+    std::sort(order_.begin(), order_.end(), [](const Group* a, const Group* b) {
         if (a->blended != b->blended) return !a->blended;
         if (a->blended) return a->nearest > b->nearest;
         return a->mesh->vao < b->mesh->vao;
     });
+    while (firstBlended_ < order_.size() && !order_[firstBlended_]->blended) ++firstBlended_;
     staging_.clear();
-    for (Group* g : order) {
+    for (Group* g : order_) {
         if (g->blended) {
             std::sort(g->instances.begin(), g->instances.end(), [&](const Instance& a, const Instance& b) {
                 return glm::dot(glm::vec3(a.model[3]) - fv.eye, fv.forward) >
@@ -184,35 +250,29 @@ void MeshPass::draw(engine::World& world, const FrameView& fv, const glm::vec3& 
 
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const std::size_t bytes = staging_.size() * sizeof(Instance);
-    if (bytes > instanceCapacity_) {
-        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    } else {
-        // Orphan the old storage so the driver need not wait for last frame's draws.
-        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    }
+    if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    // Orphan the old storage so the driver need not wait for last frame's draws.
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
     gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staging_.data());
+}
 
-    const engine::RenderSettings* settings = world.findService<engine::RenderSettings>();
-    static const engine::RenderSettings kDefaults;
-    if (!settings) settings = &kDefaults;
-    glm::vec3 toSun = -settings->defaultSunDirection;
-    glm::vec3 sunColor(1.0f, 0.96f, 0.88f);
-    if (sun) {
-        toSun = -sun->transform().forward();
-        sunColor = sun->color * sun->intensity;
-    }
-    toSun = glm::length(toSun) > 1e-6f ? glm::normalize(toSun) : glm::vec3(0, 1, 0);
+void MeshPass::drawOpaque(const FrameView& fv, RenderStats& stats) { drawGroups(fv, false, stats); }
 
+void MeshPass::drawBlended(const FrameView& fv, RenderStats& stats) { drawGroups(fv, true, stats); }
+
+void MeshPass::drawGroups(const FrameView& fv, bool blended, RenderStats& stats) {
+    const std::size_t begin = blended ? firstBlended_ : 0, end = blended ? order_.size() : firstBlended_;
+    if (begin >= end) return;
+    const Lighting& l = lighting_;
     program_.use();
     gl::UniformMatrix4fv(uViewProj_, 1, GL_FALSE, &fv.viewProj[0][0]);
     gl::UniformMatrix4fv(uView_, 1, GL_FALSE, &fv.view[0][0]);
-    gl::Uniform3f(uToSun_, toSun.x, toSun.y, toSun.z);
-    gl::Uniform3f(uSunColor_, sunColor.x, sunColor.y, sunColor.z);
-    gl::Uniform3f(uAmbient_, settings->ambient.x, settings->ambient.y, settings->ambient.z);
-    gl::Uniform3f(uFogColor_, fogColor.x, fogColor.y, fogColor.z);
-    const float span = settings->fogEnd - settings->fogStart;
-    gl::Uniform2f(uFog_, settings->fogStart, settings->fog && span > 1e-3f ? 1.0f / span : 0.0f);
+    gl::Uniform3f(uToSun_, l.toSun.x, l.toSun.y, l.toSun.z);
+    gl::Uniform3f(uSunColor_, l.sunColor.x, l.sunColor.y, l.sunColor.z);
+    gl::Uniform3f(uAmbient_, l.ambient.x, l.ambient.y, l.ambient.z);
+    gl::Uniform3f(uGroundAmbient_, l.groundAmbient.x, l.groundAmbient.y, l.groundAmbient.z);
+    gl::Uniform3f(uFogColor_, l.fogColor.x, l.fogColor.y, l.fogColor.z);
+    gl::Uniform2f(uFog_, l.fog.x, l.fog.y);
 
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
@@ -221,18 +281,20 @@ void MeshPass::draw(engine::World& world, const FrameView& fv, const glm::vec3& 
     // Our meshes wind so that cross(b - a, c - a) points outwards, which the
     // left-handed camera turns into clockwise on screen.
     gl::FrontFace(GL_CW);
-    gl::DepthMask(GL_TRUE);
-    gl::Disable(GL_BLEND);
+    if (blended) {
+        gl::Enable(GL_BLEND);
+        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl::DepthMask(GL_FALSE);
+    } else {
+        gl::DepthMask(GL_TRUE);
+        gl::Disable(GL_BLEND);
+    }
 
+    // Instances of the groups before `begin` come first in the buffer.
     std::size_t first = 0;
-    bool blending = false;
-    for (Group* g : order) {
-        if (g->blended && !blending) {
-            blending = true;
-            gl::Enable(GL_BLEND);
-            gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            gl::DepthMask(GL_FALSE);
-        }
+    for (std::size_t i = 0; i < begin; ++i) first += order_[i]->instances.size();
+    for (std::size_t i = begin; i < end; ++i) {
+        const Group* g = order_[i];
         gl::BindVertexArray(g->mesh->vao);
         gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         const std::size_t base = first * sizeof(Instance);

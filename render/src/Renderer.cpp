@@ -7,6 +7,7 @@
 #include "MeshPass.h"
 #include "UiBatch.h"
 #include "UiCanvas.h"
+#include "WorldPasses.h"
 #include "engine/Camera.h"
 #include "engine/World.h"
 #include "engine/render/Light.h"
@@ -17,6 +18,8 @@ namespace render {
 struct Renderer::Impl {
     bool ready = false;
     MeshPass meshes;
+    SkyPass sky;
+    ShadowPass shadows;
     UiPass ui;
     SpriteAtlas sprites;
     GlyphAtlas glyphs;
@@ -47,7 +50,9 @@ bool Renderer::init(void* (*getProc)(const char*), bool gles, std::string* error
         if (error) *error = std::string("OpenGL entry point missing: ") + (missing ? missing : "?");
         return false;
     }
-    if (!impl_->meshes.init(gles, error) || !impl_->ui.init(gles, error)) return false;
+    if (!impl_->meshes.init(gles, error) || !impl_->sky.init(gles, error) || !impl_->shadows.init(gles, error) ||
+        !impl_->ui.init(gles, error))
+        return false;
     impl_->ready = true;
     return true;
 }
@@ -98,9 +103,16 @@ void Renderer::render(engine::World& world, glm::ivec2 size) {
         fv.up = t.up();
         fv.forward = t.forward();
         const auto* settings = world.findService<engine::RenderSettings>();
+        const bool sky = settings && settings->sky;
         glm::vec3 fog = settings ? settings->fogColor : glm::vec3(-1.0f);
-        if (fog.x < 0 || fog.y < 0 || fog.z < 0) fog = glm::vec3(clear);
-        m.meshes.draw(world, fv, fog, m.stats);
+        if (fog.x < 0 || fog.y < 0 || fog.z < 0) fog = sky ? settings->skyHorizon : glm::vec3(clear);
+        // Opaque meshes, the sky in what they left empty, the shadows on the
+        // ground, then the blended meshes (effects) over all of it.
+        m.meshes.gather(world, fv, fog, m.stats);
+        m.meshes.drawOpaque(fv, m.stats);
+        if (sky) m.sky.draw(fv, *settings, m.stats);
+        m.shadows.draw(m.meshes.shadows(), fv, m.meshes.lighting(), m.stats);
+        m.meshes.drawBlended(fv, m.stats);
     }
 
     // World-space canvases: health bars and floating numbers, facing the camera.

@@ -1,8 +1,9 @@
 #pragma once
 // The renderer's benchmark: a fixed battle built from procedural models —
-// forest ground, trees and rocks, the hero, 50 enemies in view with their
-// health bars, floating damage numbers, drops, effects, the click marker and
-// the HUD — rendered for a number of frames while the frame time is measured.
+// forest ground under a sky, trees and rocks, the hero, 50 enemies in view
+// with swinging limbs, health bars and blob shadows, floating damage
+// numbers, drops, effects, the click marker and the HUD — rendered for a
+// number of frames while the frame time is measured.
 
 #include <string>
 #include <vector>

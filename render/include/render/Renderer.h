@@ -1,7 +1,9 @@
 #pragma once
 // Draws a World into the current OpenGL framebuffer: every active, visible
 // MeshRenderer (instanced by mesh) through engine::Camera::main with a sun,
-// ambient light and distance fog; then world-space canvases as billboards;
+// hemisphere ambient light and distance fog, the sky gradient behind them and
+// soft blob shadows under characters (engine::RenderSettings says which);
+// then world-space canvases as billboards;
 // then screen-space canvases scaled from their reference resolution; then the
 // overlay texts and rectangles queued on the renderer itself.
 // A Renderer needs a current GL 3.3 core or GLES 3.0 context for its whole life.

@@ -1,0 +1,178 @@
+// The scene's look, read back from a real window (Mesa's software renderer
+// under xvfb-run): the sky fills only what no mesh covers, blob shadows
+// darken the ground under the objects that should have one (once each), and
+// the hemisphere ambient lights up- and down-facing faces differently.
+// Skipped when no display can be opened.
+#ifdef FOREST_HAS_WINDOW
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "render/Frontend.h"
+
+namespace {
+
+namespace meshes = engine::meshes;
+
+class WorldLook : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return;
+        render::FrontendSettings s;
+        s.title = "森林 look test";
+        s.width = 200;
+        s.height = 150;
+        s.resizable = false;
+        s.vsync = false;
+        frontend = new render::Frontend(s);
+    }
+    static void TearDownTestSuite() {
+        delete frontend;
+        frontend = nullptr;
+    }
+    void SetUp() override {
+        if (!frontend || !frontend->ok())
+            GTEST_SKIP() << "no display or no GL 3.3 context: " << (frontend ? frontend->error() : "DISPLAY unset");
+        settings().fog = false;
+        settings().ambient = glm::vec3(0.5f);
+        // No sun: faces show their colour times the ambient alone.
+        engine::GameObject& sun = world.create("Sun");
+        sun.addComponent<engine::Light>().intensity = 0.0f;
+    }
+    engine::RenderSettings& settings() { return world.service<engine::RenderSettings>(); }
+    engine::Camera& camera(glm::vec3 at, glm::vec3 euler) {
+        engine::GameObject& cam = world.create("Main Camera");
+        cam.transform().setPosition(at);
+        cam.transform().setEulerAngles(euler);
+        engine::Camera& c = cam.addComponent<engine::Camera>();
+        c.clearColor = {1.0f, 0.0f, 1.0f, 1.0f};  // magenta: never part of the look
+        return c;
+    }
+    engine::GameObject& add(const char* name, engine::Mesh mesh, glm::vec3 at) {
+        engine::GameObject& o = world.create(name);
+        o.transform().setPosition(at);
+        o.addComponent<engine::MeshRenderer>(std::make_shared<engine::Mesh>(std::move(mesh)));
+        return o;
+    }
+    // A white floor seen from straight above.
+    void floorFromAbove() {
+        camera({0, 10, 0}, {90, 0, 0});
+        add("Floor", meshes::plane({60, 60}, 1, {1, 1, 1, 1}), {0, 0, 0});
+    }
+    // Pixel at x from the left, y from the bottom.
+    glm::ivec3 pixel(int x, int y) {
+        const glm::ivec2 size = frontend->drawableSize();
+        world.input().screenSize = glm::vec2(size);
+        frontend->makeCurrent();
+        frontend->renderer().render(world, size);
+        const std::vector<std::uint8_t> rgba = frontend->renderer().readPixels(size);
+        const std::size_t i = (static_cast<std::size_t>(size.y - 1 - y) * size.x + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+    glm::ivec3 centre() {
+        const glm::ivec2 size = frontend->drawableSize();
+        return pixel(size.x / 2, size.y / 2);
+    }
+    static bool near(glm::ivec3 a, glm::ivec3 b, int tolerance = 10) {
+        return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance && std::abs(a.z - b.z) <= tolerance;
+    }
+
+    static render::Frontend* frontend;
+    engine::World world;
+};
+render::Frontend* WorldLook::frontend = nullptr;
+
+TEST_F(WorldLook, TheSkyRunsFromHorizonToZenithBehindTheMeshes) {
+    auto& s = settings();
+    s.sky = true;
+    s.skyZenith = {0.0f, 0.0f, 1.0f};
+    s.skyHorizon = {1.0f, 1.0f, 1.0f};
+    camera({0, 1, 0}, {0, 0, 0});  // looking at the horizon
+    const glm::ivec2 size = frontend->drawableSize();
+    const glm::ivec3 horizon = pixel(size.x / 2, size.y / 2 + 2), high = pixel(size.x / 2, size.y - 2);
+    EXPECT_TRUE(near(horizon, {255, 255, 255}, 40)) << ::testing::PrintToString(horizon);
+    EXPECT_LT(high.x, horizon.x - 40) << "bluer towards the zenith";
+    EXPECT_GT(high.z, 200);
+    const int calls = frontend->renderer().stats().drawCalls;
+    EXPECT_EQ(calls, 1);
+
+    // A mesh in front hides the sky; without the sky the clear colour shows.
+    add("Wall", meshes::box({20, 20, 1}, {0, 1, 0, 1}), {0, 1, 5});
+    EXPECT_TRUE(near(pixel(size.x / 2, size.y - 2), {0, 128, 0}, 12));
+    world.destroy(*world.find("Wall"));
+    world.step(0.0f);
+    s.sky = false;
+    EXPECT_TRUE(near(pixel(size.x / 2, size.y - 2), {255, 0, 255}, 2));
+}
+
+TEST_F(WorldLook, BlobShadowsDarkenTheGroundUnderTheirObject) {
+    floorFromAbove();
+    settings().shadowStrength = 0.5f;
+    const glm::ivec3 lit = centre();
+    ASSERT_TRUE(near(lit, {128, 128, 128}, 3)) << ::testing::PrintToString(lit);
+    engine::GameObject& hero = world.create("Hero");
+    hero.addComponent<engine::BlobShadow>(1.0f);
+    const glm::ivec3 shaded = centre();
+    // Half strength at the centre: half the light taken away.
+    EXPECT_NEAR(shaded.x, 64, 6);
+    EXPECT_EQ(frontend->renderer().stats().drawCalls, 2);
+    // Outside the radius nothing changes.
+    EXPECT_TRUE(near(pixel(2, 2), lit, 1));
+    hero.getComponent<engine::BlobShadow>()->setEnabled(false);
+    EXPECT_TRUE(near(centre(), lit, 1));
+}
+
+TEST_F(WorldLook, TaggedObjectsCastOneShadowSizedByTheirCollider) {
+    floorFromAbove();
+    const glm::ivec3 lit = centre();
+    engine::GameObject& enemy = world.create("Enemy");
+    enemy.setTag("Enemy");
+    enemy.addComponent<engine::BoxCollider>().size = {2.0f, 2.0f, 2.0f};
+    // A tagged part of the enemy shares its shadow instead of adding one.
+    engine::GameObject& part = world.create("Part", &enemy.transform());
+    part.setTag("Enemy");
+    EXPECT_TRUE(near(centre(), lit, 1)) << "not a listed tag yet";
+
+    settings().shadowTags = {"Player", "Enemy"};
+    settings().shadowStrength = 0.5f;
+    const glm::ivec3 once = centre();
+    EXPECT_NEAR(once.x, 64, 6) << "one shadow, not two stacked";
+    // The box's footprint sets the radius: 0.6 of 2 units. At 10 units up
+    // with a 60 degree view over 150 pixels, a unit is about 13 pixels.
+    const glm::ivec2 size = frontend->drawableSize();
+    const float pixelsPerUnit = static_cast<float>(size.y) / (2.0f * 10.0f * std::tan(glm::radians(30.0f)));
+    const int inside = static_cast<int>(0.8f * pixelsPerUnit), outside = static_cast<int>(1.5f * pixelsPerUnit);
+    EXPECT_LT(pixel(size.x / 2 + inside, size.y / 2).x, lit.x - 3);
+    EXPECT_TRUE(near(pixel(size.x / 2 + outside, size.y / 2), lit, 1));
+    enemy.setActive(false);
+    EXPECT_TRUE(near(centre(), lit, 1)) << "hidden objects cast nothing";
+}
+
+TEST_F(WorldLook, HemisphereAmbientLightsUpAndDownFacingFacesApart) {
+    auto& s = settings();
+    s.ambient = {0.8f, 0.8f, 0.8f};
+    s.groundAmbient = {0.2f, 0.2f, 0.2f};
+    floorFromAbove();
+    EXPECT_NEAR(centre().x, 204, 3);
+    // The floor's underside does not exist; a box's bottom face seen from below does.
+    world.find("Floor")->setActive(false);
+    add("Box", meshes::box({40, 1, 40}, {1, 1, 1, 1}), {0, 5, 0});
+    world.find("Main Camera")->transform().setPosition({0, -5, 0});
+    world.find("Main Camera")->transform().setEulerAngles({-90, 0, 0});
+    EXPECT_NEAR(centre().x, 51, 3);
+    // Unset, the ground side takes the sky side's value.
+    s.groundAmbient = glm::vec3(-1.0f);
+    EXPECT_NEAR(centre().x, 204, 3);
+}
+
+}  // namespace
+#endif
