@@ -64,6 +64,7 @@ TEST_P(Scaling, EveryEnemyOfTheLevelHasItsFigures) {
         EXPECT_FLOAT_EQ(r.AttackDistance(), row->attackDistance);
         EXPECT_FALSE(r.IsCritical());
         EXPECT_EQ(e->star, row->star);
+        EXPECT_EQ(e->star, game::GradeOfLevel(level)) << "from the level's own array";
     }
     // The report lists them as they stand after scaling.
     ASSERT_EQ(stats().enemies.size(), all.size());

@@ -25,9 +25,8 @@ TEST_F(EnemyFixture, ARegularLevelMakesFiftyAttemptsOnTheMesh) {
     enterBattle("1");
     EXPECT_EQ(stats().placementAttempts, game::kEnemyAttempts);
     const auto all = enemies();
-    // The floor covers the whole rectangle: an attempt only fails inside a big obstacle.
-    EXPECT_GE(all.size(), 45u);
-    EXPECT_LE(all.size(), 50u);
+    // The floor covers the whole rectangle and no obstacle is 5 units across: every attempt places one.
+    EXPECT_EQ(all.size(), 50u);
 
     GameObject* enemyTf = world->find("Environment_森林/EnemyTf");
     ASSERT_NE(enemyTf, nullptr);
