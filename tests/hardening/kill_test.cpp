@@ -89,7 +89,8 @@ TEST(KillDuringSave, AThousandKillsLeaveEveryFileWholeAndInOneOfTheTwoStates) {
         for (int i = 0; i < 3; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
             ASSERT_TRUE(run.data->SaveAll());
-            times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0));
+            const auto took = std::chrono::steady_clock::now() - t0;
+            times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(took));
         }
         std::sort(times.begin(), times.end());
         save = times[1];
@@ -155,9 +156,10 @@ TEST(KillDuringSave, AThousandKillsLeaveEveryFileWholeAndInOneOfTheTwoStates) {
     EXPECT_GT(inA, 0);
     EXPECT_GT(inB, 0);
     std::cout << "[ figures  ] " << kTrials << " SIGKILLs in " << seconds << " s (one save " << save.count()
-              << " us, delays 0.." << maxDelay << " us): " << withTemps << " with temporary files, " << betweenRenames
-              << " between the renames of a file, " << settled << " between saves; lists loaded as A " << inA
-              << ", as B " << inB << ", as neither " << badLists << "; damaged files " << badFiles << '\n';
+              << " us, delays 0.." << maxDelay << " us): " << withTemps << " while temporary files existed, "
+              << betweenRenames << " with a file between its two renames, " << settled
+              << " with every file in place; lists loaded as A " << inA << ", as B " << inB << ", as neither "
+              << badLists << "; damaged files " << badFiles << '\n';
 }
 
 }  // namespace
