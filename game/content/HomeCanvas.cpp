@@ -64,7 +64,7 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     // ---- the home screen
     GameObject& head = ui::node(w, top, "ImageHead", kTopLeft, {24, -20}, {180, 180}, {0, 1});
     ui::image(head, ui::kWhite).sprite = sprites::portrait();
-    GameObject& name = ui::node(w, &head.transform(), "Name", {0.5f, 0.0f}, {0, 0}, {150, 50});
+    GameObject& name = ui::node(w, &head.transform(), "Name", {0.5f, 0.0f}, {0, 24}, {150, 50});
     ui::sliced(name, sprites::plate()).raycastTarget = false;
     Text& nameText = name.addComponent<Text>("勇者", 30, glm::vec4(0.26f, 0.14f, 0.04f, 1.0f));
     nameText.raycastTarget = false;

@@ -82,6 +82,7 @@ Slider& slider(engine::World& w, engine::Transform* parent, const std::string& n
     engine::GameObject& handle = node(w, &o.transform(), "Handle", {0.0f, 0.5f}, {0, 0}, {size.y * 1.2f, size.y * 1.2f});
     Image& knob = image(handle, kWhite);
     knob.sprite = sprites::disc();
+    knob.preserveAspect = true;  // the handle's rectangle follows the track's height
     knob.raycastTarget = false;
     Slider& s = o.addComponent<Slider>();
     s.targetGraphic = &bg;
