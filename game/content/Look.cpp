@@ -22,7 +22,7 @@ void applyForestLook(engine::World& world) {
     s.fogStart = 28.0f;
     s.fogEnd = 85.0f;
     s.shadowTags.assign(std::begin(kShadowTags), std::end(kShadowTags));
-    s.shadowStrength = 0.42f;
+    s.shadowStrength = 0.5f;
     s.defaultSunDirection = {0.45f, -0.75f, 0.50f};
 }
 

@@ -34,11 +34,13 @@ std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
     return p;
 }
 
-// The shadow radius of a tagged object: from its collider's footprint, else half a unit.
+// The shadow radius of a tagged object: from its collider's footprint (a
+// little wider, so the camera above and behind still sees it round the
+// feet), else half a unit.
 float casterRadius(const engine::GameObject& o) {
-    if (const auto* box = o.getComponent<engine::BoxCollider>()) return 0.6f * std::max(box->size.x, box->size.z);
-    if (const auto* sphere = o.getComponent<engine::SphereCollider>()) return 1.1f * sphere->radius;
-    if (const auto* capsule = o.getComponent<engine::CapsuleCollider>()) return 1.2f * capsule->radius;
+    if (const auto* box = o.getComponent<engine::BoxCollider>()) return 0.9f * std::max(box->size.x, box->size.z);
+    if (const auto* sphere = o.getComponent<engine::SphereCollider>()) return 1.5f * sphere->radius;
+    if (const auto* capsule = o.getComponent<engine::CapsuleCollider>()) return 1.6f * capsule->radius;
     return 0.5f;
 }
 

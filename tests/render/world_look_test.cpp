@@ -146,11 +146,11 @@ TEST_F(WorldLook, TaggedObjectsCastOneShadowSizedByTheirCollider) {
     settings().shadowStrength = 0.5f;
     const glm::ivec3 once = centre();
     EXPECT_NEAR(once.x, 64, 6) << "one shadow, not two stacked";
-    // The box's footprint sets the radius: 0.6 of 2 units. At 10 units up
+    // The box's footprint sets the radius: 0.9 of 2 units. At 10 units up
     // with a 60 degree view over 150 pixels, a unit is about 13 pixels.
     const glm::ivec2 size = frontend->drawableSize();
     const float pixelsPerUnit = static_cast<float>(size.y) / (2.0f * 10.0f * std::tan(glm::radians(30.0f)));
-    const int inside = static_cast<int>(0.8f * pixelsPerUnit), outside = static_cast<int>(1.5f * pixelsPerUnit);
+    const int inside = static_cast<int>(1.3f * pixelsPerUnit), outside = static_cast<int>(2.0f * pixelsPerUnit);
     EXPECT_LT(pixel(size.x / 2 + inside, size.y / 2).x, lit.x - 3);
     EXPECT_TRUE(near(pixel(size.x / 2 + outside, size.y / 2), lit, 1));
     enemy.setActive(false);
