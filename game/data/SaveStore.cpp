@@ -158,6 +158,16 @@ void SaveStore::RemoveLeftovers(const std::vector<std::string>& names) {
 
 // ---------------------------------------------------------------- reading
 
+std::string SaveStore::AsideSuffix(const std::string& path) {
+    std::string suffix = ".corrupt";
+    for (int n = 1; n < kMaxKeptAside; ++n) {
+        FileInfo info;
+        if (fs_.Stat(path + suffix, info) == -ENOENT) break;
+        suffix = ".corrupt." + std::to_string(n);
+    }
+    return suffix;
+}
+
 SaveStore::LoadResult SaveStore::Load(const std::string& name, const Decoder& decode) {
     const std::string main = PathOf(name);
     const std::string candidates[2] = {main, main + ".bak"};
@@ -173,8 +183,9 @@ SaveStore::LoadResult SaveStore::Load(const std::string& name, const Decoder& de
         }
         const std::string shown = Display(name) + (i == 0 ? "" : ".bak");
         std::string line = "save: " + shown + " is unreadable (" + reason + ")";
-        if (const int r = RetryInterrupted([&] { return fs_.Rename(candidates[i], candidates[i] + ".corrupt"); }); r == 0)
-            line += "; kept aside as " + shown + ".corrupt";
+        const std::string suffix = AsideSuffix(candidates[i]);
+        if (const int r = RetryInterrupted([&] { return fs_.Rename(candidates[i], candidates[i] + suffix); }); r == 0)
+            line += "; kept aside as " + shown + suffix;
         else
             line += "; could not be kept aside (" + Step("rename", r) + ")";
         failures.push_back(std::move(line));

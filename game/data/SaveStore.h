@@ -13,7 +13,10 @@
 //
 // Reading takes "X.txt", else "X.txt.bak"; a file that exists but does not
 // decode is renamed "<name>.corrupt" so a later save cannot overwrite what
-// the player had, with one log line naming it.
+// the player had, with one log line naming it. Files kept aside earlier stay:
+// the next one becomes "<name>.corrupt.1", and so on (a file written with
+// another key, then the key switched back, must not push out the first).
+// At most kMaxKeptAside are kept per name; after that the last one is replaced.
 
 #include <cstddef>
 #include <functional>
@@ -54,8 +57,12 @@ public:
 
     // Larger files are refused unread: ours are a few kilobytes.
     static constexpr std::size_t kMaxFileBytes = 1u << 20;
+    // Unreadable files kept aside per name: ".corrupt", ".corrupt.1" ... ".corrupt.9".
+    static constexpr int kMaxKeptAside = 10;
 
 private:
+    // The suffix that keeps an unreadable file aside without replacing an earlier one.
+    std::string AsideSuffix(const std::string& path);
     void Rollback(const std::vector<SaveFile>& files, std::size_t upTo, const std::vector<bool>& movedOld,
                   const std::vector<bool>& placed);
     void RemoveTemps(const std::vector<SaveFile>& files);

@@ -282,6 +282,34 @@ TEST_F(DamagedFiles, EveryPrefixAndEveryBitFlipOfARealBackpackSaveIsRefused) {
               << " prefixes and bit flips, all refused\n";
 }
 
+TEST_F(DamagedFiles, FilesKeptAsideAreNeverReplacedByLaterOnes) {
+    // A run with key A saves; a run with key B cannot read those files and
+    // keeps them aside; a run with key A again cannot read B's. Each time the
+    // earlier kept-aside files must survive: the player's A progress is still
+    // in the folder, whole, under some name.
+    const std::string keyA = kKey, keyB = kOtherKey;
+    auto disk = std::make_shared<SimFileSystem>(std::vector<std::string>{kSimDir});
+    auto runWith = [&](const std::string& key, int state) {
+        ::setenv(game::kSaveKeyEnv, key.c_str(), 1);
+        GameRun run(disk);
+        ApplyState(*run.data, state);
+        EXPECT_TRUE(run.data->SaveAll());
+        EXPECT_TRUE(run.data->SaveAll());  // a quit saves twice: the second leaves a ".bak"
+        ::unsetenv(game::kSaveKeyEnv);
+    };
+    const std::string progressA = StateLists(7)[0];
+    runWith(keyA, 7);
+    for (int i = 0; i < 15; ++i) runWith(i % 2 ? keyA : keyB, 8 + i);
+    int copies = 0, keptPlayer = 0;
+    for (const auto& name : disk->List(kSimDir)) {
+        const auto text = game::解密(*disk->Get(kSimDir + "/" + name), keyA);
+        if (text && *text == progressA) ++copies;
+        if (name.rfind("Player.txt.corrupt", 0) == 0) ++keptPlayer;
+    }
+    EXPECT_GE(copies, 1) << "the first run's hero is still in the folder";
+    EXPECT_EQ(keptPlayer, game::SaveStore::kMaxKeptAside) << "kept aside, but not without end";
+}
+
 TEST_F(DamagedFiles, AFolderALinkOrAPipeInPlaceOfASaveFileIsRefusedWithoutBlocking) {
     // On the real file system: things that are not plain files.
     TempDir dir;
