@@ -158,6 +158,54 @@ TEST(CrashPoints, EachFileIsFlushedBeforeItsRenameAndTheFolderAfterTheRenames) {
         EXPECT_NE(t[i].call.op, SimOp::Rename) << "nothing is renamed after the folder flush";
 }
 
+TEST(CrashPoints, ACrashWhileAFailedSaveIsPutBackLosesNothing) {
+    // A rename fails (so the save puts the previous files back), and the
+    // power goes at some call after that: each list is still its previous
+    // or its new contents.
+    SaveKeyEnvGuard env;
+    const Lists before = StateLists(1), after = StateLists(2);
+    const auto base = SavedState(1);
+    std::size_t renames = 0;
+    {
+        const SaveUnderTest clean = SnapshotEveryCall(std::make_shared<SimFileSystem>(*base), 2);
+        for (const auto& e : clean.trace) renames += e.call.op == SimOp::Rename;
+    }
+    std::size_t reboots = 0;
+    int losses = 0;
+    for (std::size_t failing = 1; failing <= renames; ++failing) {
+        auto disk = std::make_shared<SimFileSystem>(*base);
+        std::vector<SimFileSystem> points;
+        {
+            GameRun run(disk);
+            ApplyState(*run.data, 2);
+            std::size_t seen = 0;
+            bool failed = false;
+            disk->SetHook([&](const SimCall& c) -> std::optional<long> {
+                if (failed) points.push_back(*disk);
+                if (c.op == SimOp::Rename && ++seen == failing) {
+                    failed = true;
+                    return -EIO;
+                }
+                return std::nullopt;
+            });
+            EXPECT_FALSE(run.data->SaveAll());
+            disk->SetHook(nullptr);
+            points.push_back(*disk);
+        }
+        for (std::size_t p = 0; p < points.size(); ++p) {
+            for (Loss loss : {Loss::AllUnflushed, Loss::UnflushedRenames, Loss::UnflushedData}) {
+                ++reboots;
+                losses += Losses(Reboot(points[p].AfterCrash(loss)), before, after,
+                                 "rename " + std::to_string(failing) + " failed, crash " + std::to_string(p) +
+                                     " calls later, " + LossName(loss));
+            }
+        }
+    }
+    EXPECT_EQ(losses, 0);
+    std::cout << "[ figures  ] crashes while putting back a failed save: " << reboots << " reboots, losses " << losses
+              << '\n';
+}
+
 TEST(CrashPoints, ACrashDuringTheSaveThatFollowsACrashLosesNothingEither) {
     SaveKeyEnvGuard env;
     const Lists after = StateLists(3);
