@@ -37,8 +37,8 @@ constexpr vec2 kGroundSize{150.0f, 140.0f};
 constexpr vec3 kHeroSpawn{0.0f, 0.0f, -35.0f};  // south of the rectangle, in a clearing
 constexpr vec3 kBossSpawn{0.0f, 0.0f, 22.0f};
 constexpr float kHeroClearing = 7.0f;   // no obstacle this close to the hero's spawn
-constexpr float kBossClearing = 9.0f;   // ... nor inside the boss's ring
-constexpr float kStoneRing = 11.0f;
+constexpr float kStoneRing = 11.0f;     // radius of the standing stones round the boss
+constexpr float kBossClearing = 13.0f;  // no tree or rock inside the ring or right outside it
 constexpr float kObstacleSpacing = 3.5f;
 
 // The layout is the same in every run: its own small generator, apart from
@@ -110,7 +110,7 @@ void buildWoods(engine::World& w) {
     std::vector<vec3> placed;
     auto freeAt = [&](vec3 p) {
         if (flatDistance(p, kHeroSpawn) < kHeroClearing) return false;
-        if (flatDistance(p, kBossSpawn) < kStoneRing + 2.0f) return false;
+        if (flatDistance(p, kBossSpawn) < kBossClearing) return false;
         for (const vec3& q : placed)
             if (flatDistance(p, q) < kObstacleSpacing) return false;
         return true;
