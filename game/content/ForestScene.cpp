@@ -2,7 +2,7 @@
 // margin, trees and rocks that cut the navigation mesh and stop taps, a ring
 // of standing stones round the boss's clearing, the mesh built by Recast as
 // the scene loads, the battlefield spawner with its three nodes, the camera
-// and the router of the hero side, and the sun.
+// and the router of the hero side, and the run's forest look with its sun.
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -11,11 +11,11 @@
 #include "content/EnemyContent.h"
 #include "content/ForestModels.h"
 #include "content/HeroContent.h"
+#include "content/Look.h"
 #include "enemies/Environment_森林.h"
 #include "engine/Camera.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace game {
@@ -179,20 +179,6 @@ void buildSpawner(engine::World& w) {
     spawner.enemyTf = &enemies;
 }
 
-void buildLooks(engine::World& w) {
-    GameObject& sun = w.create("Directional Light");
-    sun.transform().setEulerAngles({52.0f, 35.0f, 0.0f});
-    auto& light = sun.addComponent<engine::Light>();
-    light.color = {1.0f, 0.95f, 0.84f};
-    light.intensity = 1.05f;
-    auto& looks = w.service<engine::RenderSettings>();
-    looks.ambient = {0.44f, 0.50f, 0.46f};
-    looks.fog = true;
-    looks.fogColor = {-1.0f, -1.0f, -1.0f};  // the camera's sky colour
-    looks.fogStart = 32.0f;
-    looks.fogEnd = 95.0f;
-}
-
 }  // namespace
 
 void buildForestScene(engine::World& w) {
@@ -207,7 +193,9 @@ void buildForestScene(engine::World& w) {
     camera.clearColor = {0.56f, 0.72f, 0.82f, 1.0f};
     buildForestInput(w);
 
-    buildLooks(w);
+    // The run's forest light, sky, fog and shadows, and the sun.
+    look::applyForestLook(w);
+    look::addSun(w);
     buildSpawner(w);
 }
 
