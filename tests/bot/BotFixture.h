@@ -88,3 +88,22 @@ struct BotRun {
 inline bool battlefieldHasEnemies(engine::World& world) { return !world.findAllWithTag("Enemy").empty(); }
 
 }  // namespace bottest
+
+namespace bottest {
+
+// True in a build with the address sanitizer, where game time runs some ten
+// to sixty times slower; the long plays are left to scripts/soak.sh there.
+constexpr bool kSanitized =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
+}  // namespace bottest

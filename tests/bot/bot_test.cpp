@@ -49,6 +49,7 @@ TEST(BotPlays, FightsKillsPicksUpAndReturnsHome) {
 }
 
 TEST(BotPlays, StocksTheShopWithLootAndSells) {
+    if (bottest::kSanitized) GTEST_SKIP() << "minutes of play: the sanitized soak runs cover it";
     app::bot::BotOptions options;
     options.battleTime = 60.0;
     BotRun run(5, options);
@@ -82,6 +83,7 @@ TEST(BotPlays, DrinksFromThePotionBarInBattle) {
 }
 
 TEST(BotPlays, SameSeedGivesByteIdenticalSaves) {
+    if (bottest::kSanitized) GTEST_SKIP() << "minutes of play: the sanitized soak runs cover it";
     std::map<std::string, std::string> saves[2];
     nlohmann::json reports[2];
     for (int i = 0; i < 2; ++i) {

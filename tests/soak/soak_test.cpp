@@ -11,7 +11,12 @@
 #include <sstream>
 #include <unistd.h>
 
+#include <fstream>
+#include <map>
+
+#include "../bot/BotFixture.h"
 #include "bot/Soak.h"
+#include "data/DataManager.h"
 
 namespace {
 
@@ -31,7 +36,8 @@ double envNumber(const char* name, double fallback) {
 }
 
 TEST(Soak, BotPlaysKeepingEveryRuleAcrossRestarts) {
-    const double minutes = envNumber("FOREST_SOAK_MINUTES", 2.0);
+    // The quick run of the ordinary test suites; a sanitized build plays a shorter one.
+    const double minutes = envNumber("FOREST_SOAK_MINUTES", bottest::kSanitized ? 1.0 : 2.0);
     for (std::uint64_t seed : seeds()) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const auto dir = std::filesystem::temp_directory_path() /
@@ -51,6 +57,49 @@ TEST(Soak, BotPlaysKeepingEveryRuleAcrossRestarts) {
         EXPECT_EQ(r.reloadsChecked, r.restarts) << "every restart compares what it reads with what was saved";
         EXPECT_GE(r.stats.battles, 1);
         if (r.ok()) std::filesystem::remove_all(dir);  // a failed run keeps its saves and log
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::map<std::string, std::string> saves(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const char* name : game::kSaveFileNames) {
+        std::ifstream in(dir.string() + name, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        out[name] = ss.str();
+    }
+    return out;
+}
+
+TEST(Soak, SameSeedTwiceLeavesByteIdenticalSaves) {
+    if (bottest::kSanitized && !std::getenv("FOREST_SOAK_TWICE_MINUTES"))
+        GTEST_SKIP() << "minutes of play: scripts/soak.sh runs it under the sanitizers";
+    const double minutes = envNumber("FOREST_SOAK_TWICE_MINUTES", 1.5);
+    const std::uint64_t seed = seeds().front();
+    std::map<std::string, std::string> files[2];
+    for (int i = 0; i < 2; ++i) {
+        const auto dir = std::filesystem::temp_directory_path() /
+                         ("forest_soak_twice_" + std::to_string(::getpid()) + "_" + std::to_string(i));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        app::bot::SoakOptions o;
+        o.seed = seed;
+        o.minutes = minutes;
+        o.restartEvery = minutes / 2.0;  // the restart replays too
+        o.checkMemory = false;
+        o.dataDir = dir.string();
+        const app::bot::SoakResult r = app::bot::runSoak(o);
+        EXPECT_TRUE(r.ok()) << r.summary();
+        files[i] = saves(dir);
+        std::filesystem::remove_all(dir);
+    }
+    for (const auto& [name, bytes] : files[0]) {
+        EXPECT_FALSE(bytes.empty()) << name;
+        EXPECT_EQ(bytes, files[1][name]) << name << " differs between two runs of seed " << seed;
     }
 }
 

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Soak runs: the autoplay bot plays headless under the address and
+# undefined-behaviour sanitizers, one process per seed, side by side, with
+# the invariants checked every frame, a quit-and-restart every 4 game minutes,
+# the watchdog and the memory-growth limit; then one seed is played twice to
+# check that it leaves byte-identical saves.
+#
+#   bash scripts/soak.sh [SEEDS] [MINUTES]      e.g. bash scripts/soak.sh 1,2,3 20
+#
+# SEEDS is a comma-separated list (default 1,2,3); MINUTES is game time per
+# seed (default 20). FOREST_SOAK_TIMEOUT caps the wall time of each process in
+# seconds (default: none). FOREST_SOAK_BUILD picks the build:
+#   asan-opt  (default) the sanitizers of the "asan" preset (clang, address,
+#             undefined behaviour, float-cast-overflow) on optimised code, in
+#             build/soak: about 10 s of wall time per game minute on one core;
+#   asan      the "asan" preset itself (unoptimised, shared with scripts/asan.sh):
+#             about 60 s per game minute, for short runs;
+#   release   the release build, no sanitizers: about 1 s per game minute.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seeds="${1:-1,2,3}"
+minutes="${2:-20}"
+build="${FOREST_SOAK_BUILD:-asan}"
+cap="${FOREST_SOAK_TIMEOUT:-0}"
+jobs="$(nproc)"
+
+start=$(date +%s)
+case "$build" in
+  asan-opt)
+    cmake -S . -B build/soak -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOREST_SANITIZE=ON -DFOREST_WINDOW=OFF \
+      -DFOREST_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    dir=build/soak ;;
+  asan)
+    # The same configuration as scripts/asan.sh, so the two share one build.
+    cmake --preset asan -DFOREST_WINDOW=ON >/dev/null
+    dir=build/asan ;;
+  release)
+    cmake --preset release >/dev/null
+    dir=build/release ;;
+  *) echo "soak: unknown build $build (asan-opt, asan, release)" >&2; exit 2 ;;
+esac
+if [ "$build" != release ]; then
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
+cmake --build "$dir" -j "$jobs" --target test_soak
+built=$(date +%s)
+
+logs="$(mktemp -d)"
+trap 'rm -rf "$logs"' EXIT
+run() {  # name, gtest filter, then environment assignments
+  local name="$1" filter="$2"
+  shift 2
+  if [ "$cap" -gt 0 ]; then
+    env "$@" timeout --signal=KILL "$cap" "$dir/test_soak" --gtest_filter="$filter" >"$logs/$name.log" 2>&1
+  else
+    env "$@" "$dir/test_soak" --gtest_filter="$filter" >"$logs/$name.log" 2>&1
+  fi
+}
+
+pids=()
+names=()
+IFS=',' read -ra list <<<"$seeds"
+for seed in "${list[@]}"; do
+  run "seed$seed" 'Soak.BotPlays*' FOREST_SOAK_SEEDS="$seed" FOREST_SOAK_MINUTES="$minutes" &
+  pids+=($!)
+  names+=("seed$seed")
+done
+# The same seed twice, with a restart, for byte-identical saves.
+twice="${FOREST_SOAK_TWICE_MINUTES:-3}"
+run twice 'Soak.SameSeed*' FOREST_SOAK_SEEDS="${list[0]}" FOREST_SOAK_TWICE_MINUTES="$twice" &
+pids+=($!)
+names+=(twice)
+
+status=0
+for i in "${!pids[@]}"; do
+  if wait "${pids[$i]}"; then result=passed; else result=FAILED; status=1; fi
+  grep -E '^\[soak\]|^resident|FAILED:|Failure|ERROR|runtime error' "$logs/${names[$i]}.log" || true
+  echo "soak ${names[$i]}: $result"
+  if [ "$result" = FAILED ]; then tail -n 40 "$logs/${names[$i]}.log"; fi
+done
+done_=$(date +%s)
+echo "soak ($build, seeds $seeds, $minutes game minutes each): build $((built - start)) s, runs $((done_ - built)) s"
+exit $status
