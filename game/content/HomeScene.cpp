@@ -10,6 +10,7 @@
 #include "content/HomeCanvas.h"
 #include "content/Look.h"
 #include "content/LookProps.h"
+#include "content/Rig.h"
 #include "content/audio/AudioContent.h"
 #include "data/DataManager.h"
 #include "engine/Camera.h"
@@ -94,6 +95,7 @@ GameObject& buildDisplayHero(engine::World& w) {
     GameObject& shield = w.create("shieldTf", &armL.transform());
     shield.transform().setLocalPosition({-0.1f, -0.34f, 0.04f});
     look::addBlobShadow(hero, 0.55f);
+    attachRig(hero);  // no state machine: it breathes and looks about
     auto& dresser = hero.addComponent<HomeHeroDresser>();
     dresser.weaponHolder = &weapon;
     dresser.shieldHolder = &shield;
