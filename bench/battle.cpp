@@ -50,7 +50,10 @@ int gTraced = 0;
 thread_local bool gInTrace = false;
 
 void traceAllocation() {
-    if (!gTrace || gInTrace || gTraced >= 12) return;
+    if (!gTrace || gInTrace) return;
+    // Skip the first ones: what is left allocates for good, not once.
+    static int seen = 0;
+    if (++seen < 2000 || gTraced >= 6) return;
     gInTrace = true;
     ++gTraced;
     void* frames[24];
@@ -88,7 +91,7 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr int kWarmupFrames = 600;
+constexpr int kWarmupFrames = 3600;  // a minute: the physics grid has met every cell the loop crosses
 // The hero walks this loop round the middle of the battlefield, pulling enemies after it.
 const std::vector<glm::vec3> kLoop = {{-25, 0, -15}, {25, 0, -15}, {25, 0, 30}, {-25, 0, 30}};
 

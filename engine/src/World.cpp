@@ -9,7 +9,7 @@ namespace {
 constexpr double kTimeSlack = 1e-7;
 }  // namespace
 
-World::World() : audio_(std::make_unique<NullAudioBackend>()) {}
+World::World() : audio_(std::make_unique<NullAudioBackend>()) { audioPlays_.reserve(kAudioRecords); }
 
 World::~World() {
     if (!shutDown_) {
@@ -354,8 +354,10 @@ void World::flushDestroys() {
     // Components first (they may be on objects that stay), then objects.
     // OnDestroy may ask for more destruction; loop until nothing is left.
     while (!pendingComponentDestroy_.empty() || !pendingDestroy_.empty()) {
-        auto comps = std::move(pendingComponentDestroy_);
-        pendingComponentDestroy_.clear();
+        // Swapped with reused lists, so both keep their capacity.
+        std::vector<Ref<Component>>& comps = componentScratch_;
+        comps.clear();
+        comps.swap(pendingComponentDestroy_);
         for (auto& ref : comps) {
             Component* c = ref.get();
             if (!c) continue;
@@ -369,18 +371,21 @@ void World::flushDestroys() {
                     break;
                 }
         }
-        auto objects = std::move(pendingDestroy_);
-        pendingDestroy_.clear();
+        std::vector<Ref<GameObject>>& objects = objectScratch_;
+        objects.clear();
+        objects.swap(pendingDestroy_);
         for (auto& ref : objects)
             if (GameObject* o = ref.get()) destroyNow(*o);
+        objects.clear();
+        comps.clear();
     }
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
 }
 
 void World::destroyNow(GameObject& object) {
     // Children go first, so OnDestroy of a parent still sees nothing half-gone above it.
-    std::vector<Transform*> children = object.transform().children();
-    for (Transform* child : children) destroyNow(child->gameObject());
+    // Each destroyed child leaves the list, so take the last one until none is left.
+    while (!object.transform().children().empty()) destroyNow(object.transform().children().back()->gameObject());
 
     for (auto& c : object.components_) {
         c->destroyed_ = true;
@@ -509,8 +514,10 @@ void World::setAudioBackend(std::unique_ptr<AudioBackend> backend) {
 }
 
 void World::recordPlay(PlayRecord record) {
+    // Full: drop the older half at once, so the list moves rarely and never grows.
+    if (audioPlays_.size() >= kAudioRecords)
+        audioPlays_.erase(audioPlays_.begin(), audioPlays_.begin() + static_cast<std::ptrdiff_t>(kAudioRecords / 2));
     audioPlays_.push_back(std::move(record));
-    if (audioPlays_.size() > kAudioRecords) audioPlays_.pop_front();
 }
 
 }  // namespace engine

@@ -39,7 +39,7 @@ TEST(GameTexts, EveryCaptionOfEverySceneHasItsGlyphs) {
         game::registerContent(world);
         // Every registered scene, built in turn; the persistent canvas stays.
         const std::string first = game::defaultFirstScene();
-        for (const std::string scene : {first, std::string(game::kHomeScene), std::string(game::kBattleScene)}) {
+        for (const std::string& scene : {first, std::string(game::kHomeScene), std::string(game::kBattleScene)}) {
             if (!world.hasScene(scene)) continue;
             world.loadSceneNow(scene);
             world.step(1.0f / 60.0f);

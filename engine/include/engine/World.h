@@ -145,8 +145,8 @@ public:
     Log& log() { return log_; }
     AudioBackend& audio() { return *audio_; }
     void setAudioBackend(std::unique_ptr<AudioBackend> backend);
-    // What sources played, newest last (the last kAudioRecords plays).
-    const std::deque<PlayRecord>& audioPlays() const { return audioPlays_; }
+    // What sources played, newest last (at least the last kAudioRecords / 2 plays).
+    const std::vector<PlayRecord>& audioPlays() const { return audioPlays_; }
     void recordPlay(PlayRecord record);
     void clearAudioPlays() { audioPlays_.clear(); }
     static constexpr std::size_t kAudioRecords = 1024;
@@ -212,12 +212,14 @@ private:
     Resources resources_;
     Log log_;
     std::unique_ptr<AudioBackend> audio_;
-    std::deque<PlayRecord> audioPlays_;
+    std::vector<PlayRecord> audioPlays_;  // capacity kept: recording allocates nothing
 
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> order_;      // creation order
     std::vector<Component*> components_;  // creation order; nulls compacted after destruction
     std::vector<Ref<GameObject>> pendingDestroy_;
+    std::vector<Ref<GameObject>> objectScratch_;
+    std::vector<Ref<Component>> componentScratch_;
     std::vector<Ref<Component>> pendingComponentDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
     std::vector<Ref<Component>> pendingAwake_;
