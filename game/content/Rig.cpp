@@ -39,15 +39,17 @@ bool contains(const std::string& lower, std::string_view word) { return lower.fi
 
 // The swing arc: a crescent in the model's y-z plane around the shoulder,
 // from over the head (15 degrees past the top) down to the front (160),
-// brightest at the leading edge; both faces, as it is seen from either side.
+// where the blade's length sweeps; brightest at the leading edge; both
+// faces, as it is seen from either side.
 engine::MeshPtr trailMesh() {
     static const engine::MeshPtr mesh = [] {
         engine::Mesh m("swing_trail");
         constexpr int kSegments = 14;
-        constexpr float kInner = 0.45f, kOuter = 1.30f;
+        constexpr float kInner = 0.85f, kOuter = 1.45f;  // the blade's span, arm and sword in line
         const float from = glm::radians(15.0f), to = glm::radians(160.0f);
         for (int side = 0; side < 2; ++side) {
-            const glm::vec3 normal(side ? -1.0f : 1.0f, 0.0f, 0.0f);
+            // Lit as if it faced the sky from either side: a glow, never a dark sheet.
+            const glm::vec3 normal(0.0f, 1.0f, 0.0f);
             const auto base = static_cast<std::uint32_t>(m.positions.size());
             for (int i = 0; i <= kSegments; ++i) {
                 const float u = float(i) / float(kSegments);
@@ -142,8 +144,9 @@ RigPose rigPoseOf(RigMotion motion, float t, const RigGait& g) {
         case RigMotion::Attack:
             // Wind up over the head, strike as the blow lands (the middle of the clip), recover.
             p.armR = {keys(t, {{0.0f, rest}, {0.32f, -160.0f}, {0.5f, -25.0f}, {0.62f, -5.0f}, {1.0f, rest}}), 0.0f,
-                      keys(t, {{0.0f, 4.0f}, {0.32f, 15.0f}, {0.5f, -5.0f}, {1.0f, 4.0f}})};
-            p.weapon = {keys(t, {{0.0f, 0.0f}, {0.32f, 20.0f}, {0.5f, -35.0f}, {0.7f, -10.0f}, {1.0f, 0.0f}}), 0.0f, 0.0f};
+                      keys(t, {{0.0f, 4.0f}, {0.32f, 18.0f}, {0.5f, -22.0f}, {1.0f, 4.0f}})};
+            // The wrist turns the blade into line with the arm for the swing, then back.
+            p.weapon = {keys(t, {{0.0f, 0.0f}, {0.2f, 60.0f}, {0.32f, 85.0f}, {0.5f, 100.0f}, {0.65f, 60.0f}, {1.0f, 0.0f}}), 0.0f, 0.0f};
             p.armL = {keys(t, {{0.0f, 0.0f}, {0.25f, -35.0f}, {0.6f, -35.0f}, {1.0f, 0.0f}}), 0.0f, -6.0f};
             p.model = {keys(t, {{0.0f, 0.0f}, {0.32f, -5.0f}, {0.5f, 9.0f}, {0.7f, 6.0f}, {1.0f, 0.0f}}),
                        keys(t, {{0.0f, 0.0f}, {0.32f, 18.0f}, {0.5f, -14.0f}, {1.0f, 0.0f}}), 0.0f};
@@ -155,8 +158,8 @@ RigPose rigPoseOf(RigMotion motion, float t, const RigGait& g) {
         case RigMotion::CriticalAttack:
             // Bigger: the arm goes back past the head, the hero hops into the blow and lands on it, glowing.
             p.armR = {keys(t, {{0.0f, rest}, {0.2f, -120.0f}, {0.4f, -200.0f}, {0.55f, -15.0f}, {0.66f, 10.0f}, {1.0f, rest}}),
-                      0.0f, keys(t, {{0.0f, 4.0f}, {0.4f, 22.0f}, {0.55f, -8.0f}, {1.0f, 4.0f}})};
-            p.weapon = {keys(t, {{0.0f, 0.0f}, {0.4f, 35.0f}, {0.55f, -45.0f}, {0.75f, -15.0f}, {1.0f, 0.0f}}), 0.0f, 0.0f};
+                      0.0f, keys(t, {{0.0f, 4.0f}, {0.4f, 25.0f}, {0.55f, -28.0f}, {1.0f, 4.0f}})};
+            p.weapon = {keys(t, {{0.0f, 0.0f}, {0.2f, 70.0f}, {0.4f, 95.0f}, {0.55f, 105.0f}, {0.75f, 60.0f}, {1.0f, 0.0f}}), 0.0f, 0.0f};
             p.armL = {keys(t, {{0.0f, 0.0f}, {0.4f, 40.0f}, {0.55f, -30.0f}, {1.0f, 0.0f}}), 0.0f,
                       keys(t, {{0.0f, -6.0f}, {0.4f, -30.0f}, {0.6f, -8.0f}})};
             p.model = {keys(t, {{0.0f, 0.0f}, {0.4f, -10.0f}, {0.55f, 16.0f}, {0.75f, 10.0f}, {1.0f, 0.0f}}),
@@ -271,6 +274,9 @@ void Rig::bind() {
         engine::World& w = world();
         engine::GameObject& trail = w.create("SwingTrail", model);
         trail.transform().setLocalPosition(armR_.object ? armR_.restPosition : glm::vec3(0.35f, 1.35f, 0.0f));
+        // A diagonal slash from over the right shoulder across the front: its
+        // face turns up towards a camera above and behind, never edge-on to it.
+        trail.transform().setLocalEulerAngles({0.0f, 0.0f, -40.0f});
         auto& r = trail.addComponent<engine::MeshRenderer>(trailMesh(), glm::vec4(1.0f, 1.0f, 1.0f, 0.5f));
         r.visible = false;
         trail_ = &trail;
@@ -361,7 +367,7 @@ void Rig::effects(const RigPose& p, RigMotion motion) {
         const bool critical = motion == RigMotion::CriticalAttack;
         r->visible = p.trail > 0.02f;
         // A pale blue sweep for a normal blow, a wider gold one for a critical.
-        r->color = critical ? glm::vec4(1.0f, 0.82f, 0.35f, 0.8f * p.trail) : glm::vec4(0.85f, 0.93f, 1.0f, 0.5f * p.trail);
+        r->color = critical ? glm::vec4(1.0f, 0.82f, 0.35f, 0.9f * p.trail) : glm::vec4(0.85f, 0.93f, 1.0f, 0.65f * p.trail);
         if (engine::GameObject* t = trail_.get()) t->transform().setLocalScale(glm::vec3(critical ? 1.3f : 1.0f));
     }
     if (engine::GameObject* s = stars_.get()) {
@@ -383,8 +389,9 @@ void Rig::tint(float flash, float hurt) {
             }
     }
     tintActive_ = active;
-    // The critical glow is warm white, a hit is red; both multiply the model's own colours.
-    const glm::vec3 k = glm::vec3(1.0f) + flash * glm::vec3(0.9f, 0.75f, 0.35f) + hurt * glm::vec3(0.8f, -0.45f, -0.5f);
+    // The critical glow is warm white, a hit flashes pale red; both brighten the
+    // model's own colours (a multiplied tint cannot turn blue cloth red, only light it up).
+    const glm::vec3 k = glm::vec3(1.0f) + flash * glm::vec3(0.9f, 0.75f, 0.35f) + hurt * glm::vec3(1.0f, 0.35f, 0.3f);
     for (Tinted& t : tinted_) {
         engine::MeshRenderer* r = t.renderer.get();
         if (!r) continue;
