@@ -5,8 +5,8 @@
 #include "content/EnemyModels.h"
 #include "content/HeroContent.h"
 #include "content/LootContent.h"
+#include "content/Rig.h"
 #include "enemies/EnemyController.h"
-#include "enemies/EnemyPose.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/anim/Animator.h"
@@ -151,7 +151,11 @@ PrefabPtr enemyPrefab(const EnemyTuning& row, const std::shared_ptr<Shared>& sha
         enemy.isCritical = false;
         enemy.exp = row.exp;
         enemy.star = row.star;
-        o.addComponent<EnemyPose>();
+        // Posed by the shared rig: patrols walk, chases (twice as fast) run.
+        RigOptions rig;
+        rig.walkSpeed = row.walkSpeed;
+        rig.runSpeed = row.walkSpeed * 2.0f;
+        attachRig(o, rig);
     }});
 }
 

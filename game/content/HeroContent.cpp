@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/HeroModels.h"
+#include "content/Rig.h"
 #include "engine/Camera.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -154,6 +155,7 @@ PrefabPtr heroPrefab(std::shared_ptr<HeroAssets> a) {
         box.center = {0, 0.9f, 0};
         o.addComponent<engine::NavMeshAgent>(heroAgent());
         o.addComponent<engine::Animator>(a->controller);
+        attachRig(o);
 
         auto& hero = o.addComponent<PlayerController>();
         hero.levelUpPrefab = a->levelUpEffect;
