@@ -165,61 +165,6 @@ std::shared_ptr<const engine::Sprite> gearIcon() {
     return done(p, "icon_gear");
 }
 
-// ---- equipment silhouettes, 96 x 96, white
-
-std::shared_ptr<const engine::Sprite> silhouette(int slot) {
-    Painter p(96, 96);
-    const vec4 white(1.0f);
-    switch (slot) {
-        case 0: {  // sword, point up
-            p.fill(polygon({{48, 6}, {55, 16}, {55, 64}, {41, 64}, {41, 16}}), white);
-            p.fill(capsule({28, 67}, {68, 67}, 4.5f), white);
-            p.fill(capsule({48, 70}, {48, 84}, 4.5f), white);
-            p.fill(circle({48, 89}, 5.5f), white);
-            break;
-        }
-        case 1: {  // glove
-            Sdf g = roundBox({48, 56}, {19, 20}, 9);
-            for (int i = 0; i < 4; ++i) {
-                const float x = 34.0f + 9.5f * float(i);
-                g = unite(g, capsule({x, 48}, {x, i == 0 || i == 3 ? 22.0f : 16.0f}, 4.6f));
-            }
-            g = unite(g, capsule({30, 62}, {16, 44}, 5.5f));
-            g = unite(g, roundBox({48, 83}, {21, 8}, 3));
-            p.fill(subtract(g, roundBox({48, 74}, {22, 1.5f}, 1)), white);
-            break;
-        }
-        case 2: {  // heater shield with a raised rim
-            const Sdf s = polygon({{16, 12}, {80, 12}, {80, 44}, {74, 62}, {62, 77}, {48, 88}, {34, 77}, {22, 62}, {16, 44}});
-            p.fill(subtract(s, shell(grow(s, -8.0f), 3.0f)), white);
-            break;
-        }
-        case 3: {  // breastplate
-            const Sdf a = polygon({{12, 38}, {20, 18}, {36, 12}, {48, 22}, {60, 12}, {76, 18}, {84, 38}, {72, 44}, {70, 84},
-                                   {26, 84}, {24, 44}});
-            p.fill(subtract(subtract(a, capsule({48, 30}, {48, 78}, 1.5f)), roundBox({48, 60}, {22, 1.5f}, 1)), white);
-            break;
-        }
-        case 4: {  // helmet with a visor slit and a nose guard
-            Sdf h = intersect(circle({48, 54}, 34), [](vec2 q) { return q.y - 60.0f; });
-            h = unite(h, roundBox({24, 68}, {10, 16}, 5));
-            h = unite(h, roundBox({72, 68}, {10, 16}, 5));
-            h = subtract(h, roundBox({48, 52}, {24, 4}, 2));
-            h = unite(h, roundBox({48, 60}, {4, 14}, 2));
-            p.fill(h, white);
-            break;
-        }
-        case 5: {  // boot
-            const Sdf b = polygon({{28, 10}, {58, 10}, {58, 56}, {78, 62}, {86, 72}, {86, 82}, {26, 82}, {24, 60}});
-            p.fill(subtract(unite(b, roundBox({56, 86}, {30, 4}, 2)), roundBox({43, 24}, {16, 1.5f}, 1)), white);
-            break;
-        }
-        default:
-            return nullptr;
-    }
-    return p.sprite("silhouette" + std::to_string(slot));
-}
-
 }  // namespace
 
 const Sliced& panel() {
@@ -252,15 +197,6 @@ std::shared_ptr<const engine::Sprite> tabIcon(TabIcon icon) {
                                                                   anvilIcon(), swordsIcon(), gearIcon()};
     const int i = static_cast<int>(icon);
     return i >= 0 && i < 6 ? icons[i] : nullptr;
-}
-
-std::shared_ptr<const engine::Sprite> equipSilhouette(int slot) {
-    static const std::vector<std::shared_ptr<const engine::Sprite>> all = [] {
-        std::vector<std::shared_ptr<const engine::Sprite>> v;
-        for (int i = 0; i < 6; ++i) v.push_back(silhouette(i));
-        return v;
-    }();
-    return slot >= 0 && slot < 6 ? all[static_cast<std::size_t>(slot)] : nullptr;
 }
 
 std::shared_ptr<const engine::Sprite> disc() {

@@ -1,8 +1,9 @@
 #pragma once
 // The UI art, drawn procedurally once per process and shared: framed panels
 // and bevelled buttons as nine-patch sprites, the home tabs' pictograms, the
-// equipment slots' silhouettes, the joystick's ring and knob, the hero's
-// portrait and a coin. Every sprite is immutable once made.
+// joystick's ring and knob, the hero's portrait and a coin (the item icons
+// and slot silhouettes are the inventory's, in Icons.h). Every sprite is
+// immutable once made.
 
 #include <memory>
 
@@ -36,10 +37,6 @@ const Sliced& pill();
 // The home screen's tab pictograms.
 enum class TabIcon { Bag, Coin, Hammer, Anvil, Swords, Gear };
 std::shared_ptr<const engine::Sprite> tabIcon(TabIcon icon);
-
-// The outline of what an equipment slot holds, white: 0 sword, 1 gloves,
-// 2 shield, 3 armour, 4 helmet, 5 boots (other positions give nullptr).
-std::shared_ptr<const engine::Sprite> equipSilhouette(int slot);
 
 // A white disc with a soft edge, and a white ring: the joystick's knob and area.
 std::shared_ptr<const engine::Sprite> disc();

@@ -137,10 +137,9 @@ float coverage(const engine::Sprite& s) {
     return float(n) / float(s.width * s.height);
 }
 
-TEST(Pictograms, EveryTabIconAndSilhouetteIsADistinctFilledShape) {
+TEST(Pictograms, EveryTabIconIsADistinctFilledShape) {
     std::vector<std::shared_ptr<const engine::Sprite>> all;
     for (int i = 0; i < 6; ++i) all.push_back(game::sprites::tabIcon(static_cast<game::sprites::TabIcon>(i)));
-    for (int i = 0; i < 6; ++i) all.push_back(game::sprites::equipSilhouette(i));
     std::set<std::vector<std::uint8_t>> distinct;
     for (const auto& s : all) {
         ASSERT_TRUE(s);
@@ -151,20 +150,23 @@ TEST(Pictograms, EveryTabIconAndSilhouetteIsADistinctFilledShape) {
         distinct.insert(s->rgba);
     }
     EXPECT_EQ(distinct.size(), all.size());
-    EXPECT_EQ(game::sprites::equipSilhouette(6), nullptr);
-    EXPECT_EQ(game::sprites::equipSilhouette(-1), nullptr);
+    EXPECT_EQ(game::sprites::tabIcon(static_cast<game::sprites::TabIcon>(6)), nullptr);
     // The same sprite every time: the atlas keys on it.
     EXPECT_EQ(game::sprites::tabIcon(game::sprites::TabIcon::Gear), game::sprites::tabIcon(game::sprites::TabIcon::Gear));
 }
 
 TEST(Pictograms, TransparentEdgesCarryTheirNeighboursColour) {
-    // Linear filtering mixes an edge texel with its transparent neighbour; a
-    // black neighbour would show as a dark fringe around a light shape.
-    const engine::Sprite& s = *game::sprites::equipSilhouette(0);
+    // Linear filtering mixes an edge texel with its transparent neighbours; a
+    // black neighbour would show as a dark fringe round a light shape.
+    const engine::Sprite& s = *game::sprites::pill().sprite;
     int checked = 0;
-    for (int y = 1; y + 1 < s.height; ++y)
-        for (int x = 1; x + 1 < s.width; ++x) {
-            if (pixel(s, x, y)[3] != 0 || pixel(s, x + 1, y)[3] < 200) continue;
+    for (int y = 2; y + 2 < s.height; ++y)
+        for (int x = 2; x + 2 < s.width; ++x) {
+            if (pixel(s, x, y)[3] != 0) continue;
+            bool nearShape = false;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) nearShape = nearShape || pixel(s, x + dx, y + dy)[3] > 100;
+            if (!nearShape) continue;
             EXPECT_GT(pixel(s, x, y)[0], 200) << x << "," << y;
             ++checked;
         }
