@@ -82,4 +82,26 @@ for i in "${!pids[@]}"; do
 done
 done_=$(date +%s)
 echo "soak ($build, seeds $seeds, $minutes game minutes each): build $((built - start)) s, runs $((done_ - built)) s"
+
+# The sanitizers' quarantine keeps freed memory resident, so resident memory
+# is judged on the release build, where one is at hand (scripts/test.sh makes
+# one first): the same seeds for FOREST_SOAK_MEMORY_MINUTES game minutes (60;
+# about a second of wall time per game minute), all rules checked again.
+memory_minutes="${FOREST_SOAK_MEMORY_MINUTES:-60}"
+if [ "$build" != release ] && [ -x build/release/test_soak ] && [ "$memory_minutes" != 0 ]; then
+  unset ASAN_OPTIONS UBSAN_OPTIONS
+  rpids=()
+  for seed in "${list[@]}"; do
+    FOREST_SOAK_SEEDS="$seed" FOREST_SOAK_MINUTES="$memory_minutes" build/release/test_soak --gtest_filter='Soak.BotPlays*' \
+      >"$logs/release$seed.log" 2>&1 &
+    rpids+=($!)
+  done
+  for i in "${!rpids[@]}"; do
+    seed="${list[$i]}"
+    if wait "${rpids[$i]}"; then result=passed; else result=FAILED; status=1; fi
+    grep -E '^\[soak\]|^resident|FAILED:' "$logs/release$seed.log" || true
+    echo "soak release seed$seed: $result"
+  done
+  echo "soak (release, seeds $seeds, $memory_minutes game minutes each): $(( $(date +%s) - done_ )) s"
+fi
 exit $status

@@ -286,7 +286,14 @@ void Bot::thinkBattle(engine::World& world) {
     if (!engaged && elapsed > options_.battleTime) return endBattle(world, "battle:home with loot");
 
     const game::DataPlayer& record = *dm->Hero();
+    // (No retreat when out of potions: hit points come back only by potion,
+    // level-up or a death, so going home alive would not help.)
     if (record.CurrentHp() < int(float(record.MaxHp()) * options_.drinkBelow) && drinkPotion(world)) return;
+    // A full backpack loses what it picks up: home to sell, once per battle and only after a fair fight.
+    int free = 0;
+    for (const auto& s : dm->listDataKnapsack) free += s && s->Count() == 0 ? 1 : 0;
+    if (!engaged && free == 0 && !loot.empty() && battleKills_ >= options_.winKills)
+        return endBattle(world, "battle:backpack full");
 
     if (engaged || hero->targetEnemyForMouse.get() || hero->targetItem.get()) return pause(kGlance, "battle:fight");
 

@@ -1,12 +1,26 @@
 #include "bot/Soak.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <malloc.h>
 #include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FOREST_SOAK_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define FOREST_SOAK_ASAN 1
+#endif
+#ifdef FOREST_SOAK_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include "Runner.h"
 #include "bot/Invariants.h"
@@ -72,6 +86,23 @@ double residentMB() {
     return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+double heapInUseMB() {
+#ifdef FOREST_SOAK_ASAN
+    return double(__sanitizer_get_current_allocated_bytes()) / (1024.0 * 1024.0);
+#else
+    const struct mallinfo2 m = ::mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+#endif
+}
+
+bool SoakResult::sanitized() {
+#ifdef FOREST_SOAK_ASAN
+    return true;
+#else
+    return false;
+#endif
+}
+
 std::string SoakResult::summary() const {
     std::ostringstream out;
     out << "frames " << frames << ", restarts " << restarts << " (" << reloadsChecked << " reloads compared), "
@@ -80,8 +111,10 @@ std::string SoakResult::summary() const {
         << stats.itemsStocked << ", enhancements " << stats.enhancements << ", forgings " << stats.forgings
         << ", returns " << stats.returnsHome << "\n";
     char memory[160];
-    std::snprintf(memory, sizeof memory, "resident memory %.1f MB -> %.1f MB after warm-up, slope %.2f MB per game hour; %.1f s of wall time",
-                  memoryStartMB, memoryEndMB, memorySlopeMBPerHour, wallSeconds);
+    std::snprintf(memory, sizeof memory,
+                  "resident memory %.1f MB -> %.1f MB after warm-up, slope %.2f MB per game hour (heap in use %.2f MB "
+                  "per game hour); %.1f s of wall time",
+                  memoryStartMB, memoryEndMB, memorySlopeMBPerHour, heapSlopeMBPerHour, wallSeconds);
     out << memory;
     for (const std::string& f : failures) out << "\nFAILED: " << f;
     return out.str();
@@ -95,8 +128,9 @@ SoakResult runSoak(const SoakOptions& options) {
     const double dt = Runner::kFixedStep;
     double gameTime = 0.0;  // over all segments
     double lastProgress = 0.0;
-    double nextSample = options.warmup * 60.0;
-    std::vector<std::pair<double, double>> memory;  // (game hours, MB)
+    const double warmup = options.warmup >= 0.0 ? options.warmup : std::clamp(options.minutes / 2.0, 5.0, 10.0);
+    double nextSample = warmup * 60.0;
+    std::vector<std::pair<double, double>> memory, heap;  // (game hours, MB)
     BotMemory botMemory;
     std::map<std::string, std::string> saved;  // what the last quit wrote
     Invariants invariants;
@@ -160,6 +194,7 @@ SoakResult runSoak(const SoakOptions& options) {
 
             if (options.checkMemory && gameTime >= nextSample) {
                 memory.emplace_back(gameTime / 3600.0, residentMB());
+                heap.emplace_back(gameTime / 3600.0, heapInUseMB());
                 nextSample += 10.0;
             }
         }
@@ -172,12 +207,21 @@ SoakResult runSoak(const SoakOptions& options) {
     for (const std::string& f : invariants.failures()) result.failures.push_back("invariant: " + f);
 
     if (!memory.empty()) {
+        // The samples, for a look at how memory moved (kept with the run's saves and log).
+        std::ofstream csv(options.dataDir + "/memory.csv", std::ios::trunc);
+        csv << "game_seconds,resident_mb,heap_mb\n";
+        for (std::size_t i = 0; i < memory.size(); ++i)
+            csv << memory[i].first * 3600.0 << ',' << memory[i].second << ',' << heap[i].second << '\n';
         result.memoryStartMB = memory.front().second;
         result.memoryEndMB = memory.back().second;
         result.memorySlopeMBPerHour = slope(memory);
-        // A slope needs a stretch to mean anything: ten game minutes after warm-up.
+        result.heapSlopeMBPerHour = slope(heap);
+        // A slope needs a stretch to mean anything: some ten game minutes after warm-up.
         const double span = memory.back().first - memory.front().first;
-        if (span * 60.0 >= 10.0 && result.memorySlopeMBPerHour > options.memoryPerHour)
+        // Under the sanitizers freed memory stays resident in their quarantine
+        // and the heap in use swings with the scene, so nothing is judged
+        // there: their leak checker looks at the end instead.
+        if (!SoakResult::sanitized() && span * 60.0 >= 9.0 && result.memorySlopeMBPerHour > options.memoryPerHour)
             result.failures.push_back("memory: resident memory grows " + std::to_string(result.memorySlopeMBPerHour) +
                                       " MB per game hour after warm-up");
     }

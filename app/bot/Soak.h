@@ -20,8 +20,12 @@ struct SoakOptions {
     double minutes = 20.0;          // game time in all
     double restartEvery = 4.0;      // game minutes between quit-and-restart
     double watchdog = 60.0;         // game seconds without progress that fail the run
-    double warmup = 5.0;            // game minutes before memory growth counts
-    double memoryPerHour = 1.0;     // MB of resident growth allowed per game hour
+    // Game minutes before memory growth counts; below 0: half the run, within
+    // 5..10 (the allocator's high-water mark still creeps up over the first minutes).
+    double warmup = -1.0;
+    // MB of resident growth allowed per game hour, judged in plain builds only
+    // (a sanitizer's quarantine keeps freed memory resident by design).
+    double memoryPerHour = 1.0;
     bool checkMemory = true;
     std::string dataDir;            // saves, preferences and log of the run (must be a fresh folder)
     BotOptions bot;
@@ -36,15 +40,20 @@ struct SoakResult {
     double memoryStartMB = 0.0;         // resident memory after warm-up
     double memoryEndMB = 0.0;
     double memorySlopeMBPerHour = 0.0;  // least-squares growth after warm-up
+    double heapSlopeMBPerHour = 0.0;    // the same for the bytes the allocator holds for the program
     double wallSeconds = 0.0;
 
     bool ok() const { return failures.empty(); }
+    // Whether this build runs under the address sanitizer (memory growth is reported, not judged, then).
+    static bool sanitized();
     // A few lines for the log of a soak run.
     std::string summary() const;
 };
 
 // Resident memory of this process in MB (from /proc/self/statm), or 0 where unknown.
 double residentMB();
+// Bytes the program holds from the allocator, in MB.
+double heapInUseMB();
 
 SoakResult runSoak(const SoakOptions& options);
 
