@@ -62,9 +62,10 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     Transform* top = &root.transform();
 
     // ---- the home screen
-    GameObject& head = ui::node(w, top, "ImageHead", kTopLeft, {24, -20}, {180, 180}, {0, 1});
+    GameObject& head = ui::node(w, top, "ImageHead", kTopLeft, {24, -18}, {170, 170}, {0, 1});
     ui::image(head, ui::kWhite).sprite = sprites::portrait();
-    GameObject& name = ui::node(w, &head.transform(), "Name", {0.5f, 0.0f}, {0, 24}, {150, 50});
+    // The plate sits on the portrait's lower rim, clear of the panels below it.
+    GameObject& name = ui::node(w, &head.transform(), "Name", {0.5f, 0.0f}, {0, 28}, {146, 48});
     ui::sliced(name, sprites::plate()).raycastTarget = false;
     Text& nameText = name.addComponent<Text>("勇者", 30, glm::vec4(0.26f, 0.14f, 0.04f, 1.0f));
     nameText.raycastTarget = false;
@@ -139,6 +140,10 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     ui::image(loading, {0.05f, 0.09f, 0.05f, 1.0f});
     GameObject& loadFrame = ui::node(w, &loading.transform(), "Frame", kCenter, {0, 20}, {1400, 420});
     ui::panel(loadFrame).raycastTarget = false;
+    GameObject& emblem = ui::node(w, &loading.transform(), "Emblem", kCenter, {0, 232}, {150, 150});
+    Image& emblemImage = ui::image(emblem, ui::kWhite);
+    emblemImage.sprite = sprites::tabIcon(sprites::TabIcon::Swords);
+    emblemImage.raycastTarget = false;
     ui::label(w, &loading.transform(), "Tip", "森林深处，怪物正在集结……", kCenter, {0, 120}, {1300, 80}, 48);
     Slider& loadSlider = ui::slider(w, &loading.transform(), "LoadSlider", kCenter, {0, -60}, {1200, 40},
                                     {0.45f, 0.85f, 0.35f, 1.0f});
