@@ -1,0 +1,139 @@
+// The real game driven by synthesised SDL finger events through the front
+// end's event pump (no window: SDL_VIDEODRIVER=dummy): a tap on a tab, a drag
+// from a backpack slot onto the sword slot, and in battle the joystick held
+// by one finger while another taps the return button.
+#ifdef FOREST_HAS_WINDOW
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "InputScript.h"
+#include "content/Content.h"
+#include "data/DataManager.h"
+#include "engine/World.h"
+#include "engine/ui/UI.h"
+#include "flow/GameManager.h"
+#include "render/Frontend.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+const std::string kBag = "Canvas/BottomButtons/背包Panel/";
+
+class TouchGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        dir = std::filesystem::temp_directory_path() / ("touch_game_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        world.input().screenSize = {1280.0f, 720.0f};
+        world.setDataDirectory(dir.string());
+        world.prefs().open((dir / "prefs.json").string(), &world.log());
+        game::registerContent(world);
+        world.loadSceneNow(game::kHomeScene);
+        frames(2);
+    }
+    void TearDown() override {
+        world.quit();
+        SDL_Quit();
+        unsetenv("SDL_VIDEODRIVER");
+        std::filesystem::remove_all(dir);
+    }
+
+    // One frame as the window runs it: events in, then the world steps.
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            pump.pump(world);
+            world.step(kDt);
+        }
+    }
+    // A finger event at a screen point (pixels from the bottom-left).
+    void finger(Uint32 type, SDL_FingerID id, glm::vec2 at) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = at.x / world.input().screenSize.x;
+        e.tfinger.y = 1.0f - at.y / world.input().screenSize.y;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    glm::vec2 centerOf(const std::string& path) {
+        engine::GameObject* o = world.find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o ? engine::ui::rectOf(*o).screenRect().center() : glm::vec2(0.0f);
+    }
+    void tap(SDL_FingerID id, glm::vec2 at) {
+        finger(SDL_FINGERDOWN, id, at);
+        frames(1);
+        finger(SDL_FINGERUP, id, at);
+        frames(1);
+    }
+    game::DataPlayer& hero() { return *game::DataManager::Instance->listDataPlayer.at(0); }
+
+    std::filesystem::path dir;
+    engine::World world;
+    render::EventPump pump;
+};
+
+TEST_F(TouchGame, TapOpensATabAndADragEquipsTheSword) {
+    tap(1, centerOf("Canvas/BottomButtons/TabBar/Tab背包"));
+    frames(2);
+    ASSERT_NE(world.find("Canvas/BottomButtons/背包Panel"), nullptr) << "the tap opened the backpack";
+
+    const glm::vec2 from = centerOf(kBag + "KnapsackGrid/Slot0");
+    const glm::vec2 to = centerOf(kBag + "EquipGrid/SlotSword");
+    finger(SDL_FINGERDOWN, 2, from);
+    frames(1);
+    for (int i = 1; i <= 12; ++i) {
+        finger(SDL_FINGERMOTION, 2, from + (to - from) * (float(i) / 12.0f));
+        frames(1);
+    }
+    finger(SDL_FINGERUP, 2, to);
+    frames(3);
+    EXPECT_EQ(game::DataManager::Instance->listDataEquip.at(0)->DataItem()->Name(), "SwordStar1");
+    EXPECT_EQ(hero().CurrentAttack(), 15);
+}
+
+TEST_F(TouchGame, OneFingerHoldsTheJoystickWhileAnotherTapsReturn) {
+    // Into the battle the way a player taps through the home screen.
+    std::string error;
+    auto script = app::InputScript::parse(app::battleScript("1"), error);
+    ASSERT_TRUE(script) << error;
+    for (int i = 0; i < 60 * 60 && !script->done(); ++i) {
+        script->beforeFrame(world);
+        world.step(kDt);
+    }
+    ASSERT_EQ(world.activeScene(), game::kBattleScene);
+    frames(30);
+    engine::GameObject* heroObject = world.findWithTag("Player");
+    ASSERT_NE(heroObject, nullptr);
+    const glm::vec3 start = heroObject->transform().position();
+
+    // Finger 1 pushes the stick to the right and holds it.
+    const glm::vec2 stick = centerOf("Canvas/Game森林/Fixed Joystick");
+    finger(SDL_FINGERDOWN, 1, stick);
+    frames(1);
+    for (int i = 1; i <= 6; ++i) {
+        finger(SDL_FINGERMOTION, 1, stick + glm::vec2(20.0f * float(i), 0.0f));
+        frames(1);
+    }
+    frames(60);
+    const glm::vec3 moved = heroObject->transform().position();
+    EXPECT_GT(moved.x - start.x, 1.0f) << "the held stick walks the hero along +x";
+
+    // Finger 2 taps the return button while finger 1 still holds the stick.
+    tap(2, centerOf("Canvas/回城Panel"));
+    frames(2);
+    EXPECT_EQ(world.activeScene(), game::kHomeScene);
+    finger(SDL_FINGERUP, 1, stick);
+    frames(1);
+}
+
+}  // namespace
+#endif
