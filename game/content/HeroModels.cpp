@@ -47,7 +47,7 @@ engine::MeshPtr body() {
 
 engine::MeshPtr head() {
     return share(m::merge({m::part(m::sphere(0.21f, 4, 8, kSkin)),
-                           m::part(m::sphere(0.22f, 3, 8, kHair), m::place({0, 0.06f, -0.03f}, {0, 0, 0}, {1, 0.8f, 1})),
+                           m::part(m::sphere(0.22f, 3, 8, kHair), m::place({0, 0.10f, -0.07f}, {0, 0, 0}, {1.02f, 0.7f, 1})),  // a cap of hair, back from the face
                            m::part(m::box({0.05f, 0.05f, 0.02f}, {0.1f, 0.1f, 0.1f, 1}), m::place({-0.08f, 0.02f, 0.2f})),
                            m::part(m::box({0.05f, 0.05f, 0.02f}, {0.1f, 0.1f, 0.1f, 1}), m::place({0.08f, 0.02f, 0.2f}))},
                           "hero_head"));
