@@ -30,7 +30,7 @@ vec4 leafColor(unsigned variant, float brightness) {
 }  // namespace
 
 engine::MeshPtr ground(glm::vec2 size) {
-    return share(m::merge({m::part(m::plane(size, 48, {0.33f, 0.56f, 0.26f, 1.0f}, 0.12f, 7))}, "forestGround"));
+    return share(m::merge({m::part(m::plane(size, 48, {0.33f, 0.56f, 0.26f, 1.0f}, 0.05f, 7))}, "forestGround"));
 }
 
 engine::MeshPtr pine(float h, unsigned variant) {
