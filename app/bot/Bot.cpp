@@ -100,6 +100,8 @@ void Bot::observe(engine::World& world) {
         scene_ = scene;
         liveEnemies_.clear();
         items_.clear();
+        ignored_.clear();
+        pursued_.reset();
         queue_.clear();  // plans were made for the old screen
         if (scene == game::kBattleScene) {
             ++stats_.battles;
@@ -295,12 +297,28 @@ void Bot::thinkBattle(engine::World& world) {
     if (!engaged && free == 0 && !loot.empty() && battleKills_ >= options_.winKills)
         return endBattle(world, "battle:backpack full");
 
-    if (engaged || hero->targetEnemyForMouse.get() || hero->targetItem.get()) return pause(kGlance, "battle:fight");
+    if (engaged) return pause(kGlance, "battle:fight");
+    // Walking to a tapped enemy or drop; one it cannot reach in a while is given up.
+    engine::GameObject* pursued = hero->targetItem.get() ? hero->targetItem.get() : hero->targetEnemyForMouse.get();
+    if (pursued) {
+        if (pursued_.get() != pursued) {
+            pursued_ = pursued;
+            pursuedSince_ = now;
+        }
+        if (now - pursuedSince_ < 12.0) return pause(kGlance, "battle:fight");
+        ignored_.emplace_back(pursued);
+    }
+    auto reachable = [this](std::vector<engine::GameObject*> list) {
+        std::erase_if(list, [this](engine::GameObject* o) {
+            return std::any_of(ignored_.begin(), ignored_.end(), [o](const auto& r) { return r.get() == o; });
+        });
+        return list;
+    };
 
     const glm::vec3 at = hero->transform().position();
     float enemyDistance = 0.0f, dropDistance = 0.0f;
-    engine::GameObject* enemy = nearest(enemies, at, &enemyDistance);
-    engine::GameObject* drop = nearest(loot, at, &dropDistance);
+    engine::GameObject* enemy = nearest(reachable(enemies), at, &enemyDistance);
+    engine::GameObject* drop = nearest(reachable(loot), at, &dropDistance);
     // Drops first while no enemy is much nearer: they are what the fights are for.
     engine::GameObject* target = drop && (!enemy || dropDistance < enemyDistance + 4.0f) ? drop : enemy;
     if (!target) return pause(kGlance, "battle:search");

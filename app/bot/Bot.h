@@ -127,6 +127,9 @@ private:
     bool leaving_ = false;
     std::vector<engine::Ref<engine::GameObject>> liveEnemies_;
     std::vector<engine::Ref<engine::GameObject>> items_;
+    engine::Ref<engine::GameObject> pursued_;  // the enemy or drop the hero walks to, and since when
+    double pursuedSince_ = 0.0;
+    std::vector<engine::Ref<engine::GameObject>> ignored_;  // given up as out of reach, this battle
     // Home bookkeeping.
     double homeStart_ = 0.0;
     bool homeDone_ = false;

@@ -32,6 +32,9 @@ namespace app::bot {
 
 namespace {
 
+// Game minutes of samples, after warm-up, that memory growth is judged over.
+constexpr double kJudgedMinutes = 30.0;
+
 // The seven lists as the save files hold them (JSON text), by file name.
 std::map<std::string, std::string> savedState() {
     std::map<std::string, std::string> out;
@@ -216,12 +219,15 @@ SoakResult runSoak(const SoakOptions& options) {
         result.memoryEndMB = memory.back().second;
         result.memorySlopeMBPerHour = slope(memory);
         result.heapSlopeMBPerHour = slope(heap);
-        // A slope needs a stretch to mean anything: some ten game minutes after warm-up.
+        // Over shorter stretches the allocator's creeping high-water mark
+        // (some 0.3 MB in the first quarter hour, flat after) reads as growth:
+        // the slope is judged over half an hour of game time or more.
         const double span = memory.back().first - memory.front().first;
         // Under the sanitizers freed memory stays resident in their quarantine
         // and the heap in use swings with the scene, so nothing is judged
         // there: their leak checker looks at the end instead.
-        if (!SoakResult::sanitized() && span * 60.0 >= 9.0 && result.memorySlopeMBPerHour > options.memoryPerHour)
+        if (!SoakResult::sanitized() && span * 60.0 >= kJudgedMinutes - 0.5 &&
+            result.memorySlopeMBPerHour > options.memoryPerHour)
             result.failures.push_back("memory: resident memory grows " + std::to_string(result.memorySlopeMBPerHour) +
                                       " MB per game hour after warm-up");
     }

@@ -24,7 +24,8 @@ struct SoakOptions {
     // 5..10 (the allocator's high-water mark still creeps up over the first minutes).
     double warmup = -1.0;
     // MB of resident growth allowed per game hour, judged in plain builds only
-    // (a sanitizer's quarantine keeps freed memory resident by design).
+    // (a sanitizer's quarantine keeps freed memory resident by design) and
+    // over at least 30 game minutes after warm-up.
     double memoryPerHour = 1.0;
     bool checkMemory = true;
     std::string dataDir;            // saves, preferences and log of the run (must be a fresh folder)
