@@ -21,7 +21,7 @@ cd "$(dirname "$0")/.."
 
 seeds="${1:-1,2,3}"
 minutes="${2:-20}"
-build="${FOREST_SOAK_BUILD:-asan}"
+build="${FOREST_SOAK_BUILD:-asan-opt}"
 cap="${FOREST_SOAK_TIMEOUT:-0}"
 jobs="$(nproc)"
 
