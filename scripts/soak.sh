@@ -10,35 +10,32 @@
 # SEEDS is a comma-separated list (default 1,2,3); MINUTES is game time per
 # seed (default 20). FOREST_SOAK_TIMEOUT caps the wall time of each process in
 # seconds (default: none). FOREST_SOAK_BUILD picks the build:
-#   asan-opt  (default) the sanitizers of the "asan" preset (clang, address,
-#             undefined behaviour, float-cast-overflow) on optimised code, in
-#             build/soak: about 10 s of wall time per game minute on one core;
-#   asan      the "asan" preset itself (unoptimised, shared with scripts/asan.sh):
-#             about 60 s per game minute, for short runs;
-#   release   the release build, no sanitizers: about 1 s per game minute.
+#   asan     (default) the "asan" preset as scripts/asan.sh builds it (Debug at
+#            -O1), reused when it is there: about 10 s of wall time per game
+#            minute on one core;
+#   release  the release build, no sanitizers: about 1 s per game minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seeds="${1:-1,2,3}"
 minutes="${2:-20}"
-build="${FOREST_SOAK_BUILD:-asan-opt}"
+build="${FOREST_SOAK_BUILD:-asan}"
 cap="${FOREST_SOAK_TIMEOUT:-0}"
 jobs="$(nproc)"
 
 start=$(date +%s)
 case "$build" in
-  asan-opt)
-    cmake -S . -B build/soak -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOREST_SANITIZE=ON -DFOREST_WINDOW=OFF \
-      -DFOREST_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-    dir=build/soak ;;
   asan)
-    # The same configuration as scripts/asan.sh, so the two share one build.
-    cmake --preset asan -DFOREST_WINDOW=ON >/dev/null
+    # Configured as scripts/asan.sh does; an existing configuration is kept,
+    # so after that script only the soak binary is brought up to date.
+    if [ ! -f build/asan/CMakeCache.txt ]; then
+      cmake --preset asan -DFOREST_WINDOW=ON -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" >/dev/null
+    fi
     dir=build/asan ;;
   release)
-    cmake --preset release >/dev/null
+    [ -f build/release/CMakeCache.txt ] || cmake --preset release >/dev/null
     dir=build/release ;;
-  *) echo "soak: unknown build $build (asan-opt, asan, release)" >&2; exit 2 ;;
+  *) echo "soak: unknown build $build (asan, release)" >&2; exit 2 ;;
 esac
 if [ "$build" != release ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
