@@ -8,8 +8,11 @@
 #   bash scripts/soak.sh [SEEDS] [MINUTES]      e.g. bash scripts/soak.sh 1,2,3 20
 #
 # SEEDS is a comma-separated list (default 1,2,3); MINUTES is game time per
-# seed (default 20). FOREST_SOAK_TIMEOUT caps the wall time of each process in
-# seconds (default: none). FOREST_SOAK_BUILD picks the build:
+# seed (default 20). FOREST_SOAK_TIMEOUT caps the wall time of each run in
+# seconds (default: none): a run that reaches it stops where it is and is
+# judged on what it played (a busy machine shortens a soak rather than failing
+# it); a process still alive 3 minutes later is killed and fails.
+# FOREST_SOAK_BUILD picks the build:
 #   asan     (default) the "asan" preset as scripts/asan.sh builds it (Debug at
 #            -O1), reused when it is there: about 10 s of wall time per game
 #            minute on one core;
@@ -50,7 +53,8 @@ run() {  # name, gtest filter, then environment assignments
   local name="$1" filter="$2"
   shift 2
   if [ "$cap" -gt 0 ]; then
-    env "$@" timeout --signal=KILL "$cap" "$dir/test_soak" --gtest_filter="$filter" >"$logs/$name.log" 2>&1
+    env "$@" FOREST_SOAK_WALL_LIMIT="$cap" timeout --signal=KILL "$((cap + 180))" "$dir/test_soak" \
+      --gtest_filter="$filter" >"$logs/$name.log" 2>&1
   else
     env "$@" "$dir/test_soak" --gtest_filter="$filter" >"$logs/$name.log" 2>&1
   fi

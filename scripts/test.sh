@@ -22,8 +22,8 @@ if [ "${FOREST_ASAN:-1}" != 0 ]; then bash scripts/asan.sh; fi
 fuzz_seconds="${FOREST_FUZZ_SECONDS:-120}"
 if [ "$fuzz_seconds" -gt 0 ]; then bash scripts/fuzz.sh "$fuzz_seconds"; fi
 # Soak runs of the autoplay bot under the sanitizers: seeds 1, 2 and 3 side by
-# side, FOREST_SOAK game minutes each (20; 0 skips them), every process capped
-# at FOREST_SOAK_TIMEOUT seconds of wall time (900).
+# side, FOREST_SOAK game minutes each (20; 0 skips them), each run held to
+# FOREST_SOAK_TIMEOUT seconds of wall time (900; about 400 on two idle cores).
 soak_minutes="${FOREST_SOAK:-20}"
 if [ "$soak_minutes" != 0 ]; then
   FOREST_SOAK_TIMEOUT="${FOREST_SOAK_TIMEOUT:-900}" bash scripts/soak.sh 1,2,3 "$soak_minutes"

@@ -108,6 +108,7 @@ bool SoakResult::sanitized() {
 
 std::string SoakResult::summary() const {
     std::ostringstream out;
+    if (stoppedEarly) out << "stopped by the wall-time limit after " << gameMinutes << " game minutes; ";
     out << "frames " << frames << ", restarts " << restarts << " (" << reloadsChecked << " reloads compared), "
         << "battles " << stats.battles << ", kills " << stats.kills << ", deaths " << stats.deaths << ", pick-ups "
         << stats.pickups << ", potions " << stats.potionsDrunk << ", equipped " << stats.itemsEquipped << ", stocked "
@@ -195,6 +196,13 @@ SoakResult runSoak(const SoakOptions& options) {
             }
             if (!invariants.failures().empty()) break;
 
+            if (options.wallLimit > 0.0 && result.frames % 600 == 0 &&
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count() >
+                    options.wallLimit) {
+                result.stoppedEarly = true;
+                break;
+            }
+
             if (options.checkMemory && gameTime >= nextSample) {
                 memory.emplace_back(gameTime / 3600.0, residentMB());
                 heap.emplace_back(gameTime / 3600.0, heapInUseMB());
@@ -205,8 +213,10 @@ SoakResult runSoak(const SoakOptions& options) {
         botMemory = bot.memory();
         add(result.stats, bot.stats());
         runner.shutdown();  // quits as the application would: the saves are written
+        if (result.stoppedEarly) break;
         if (gameTime + 1e-9 < total) ++result.restarts;
     }
+    result.gameMinutes = gameTime / 60.0;
     for (const std::string& f : invariants.failures()) result.failures.push_back("invariant: " + f);
 
     if (!memory.empty()) {

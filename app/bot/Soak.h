@@ -28,6 +28,9 @@ struct SoakOptions {
     // over at least 30 game minutes after warm-up.
     double memoryPerHour = 1.0;
     bool checkMemory = true;
+    // Seconds of wall time after which the run stops where it is (0: none),
+    // so a slow or busy machine shortens a soak instead of failing it.
+    double wallLimit = 0.0;
     std::string dataDir;            // saves, preferences and log of the run (must be a fresh folder)
     BotOptions bot;
 };
@@ -43,6 +46,8 @@ struct SoakResult {
     double memorySlopeMBPerHour = 0.0;  // least-squares growth after warm-up
     double heapSlopeMBPerHour = 0.0;    // the same for the bytes the allocator holds for the program
     double wallSeconds = 0.0;
+    double gameMinutes = 0.0;           // played, less than asked when the wall limit stopped it
+    bool stoppedEarly = false;          // by the wall limit
 
     bool ok() const { return failures.empty(); }
     // Whether this build runs under the address sanitizer (memory growth is reported, not judged, then).

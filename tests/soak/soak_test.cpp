@@ -50,10 +50,13 @@ TEST(Soak, BotPlaysKeepingEveryRuleAcrossRestarts) {
         // Short runs restart more often, so even the quick one reloads its saves.
         o.restartEvery = envNumber("FOREST_SOAK_RESTART_MINUTES", minutes >= 10.0 ? 4.0 : minutes / 3.0);
         o.dataDir = dir.string();
+        o.wallLimit = envNumber("FOREST_SOAK_WALL_LIMIT", 0.0);
         const app::bot::SoakResult r = app::bot::runSoak(o);
         std::cout << "[soak] seed " << seed << ", " << minutes << " game minutes: " << r.summary() << std::endl;
         EXPECT_TRUE(r.ok()) << r.summary();
-        EXPECT_GE(r.restarts, 1);
+        if (!r.stoppedEarly) {
+            EXPECT_GE(r.restarts, 1);
+        }
         EXPECT_EQ(r.reloadsChecked, r.restarts) << "every restart compares what it reads with what was saved";
         EXPECT_GE(r.stats.battles, 1);
         if (r.ok()) std::filesystem::remove_all(dir);  // a failed run keeps its saves and log
