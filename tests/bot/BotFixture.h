@@ -92,7 +92,7 @@ inline bool battlefieldHasEnemies(engine::World& world) { return !world.findAllW
 namespace bottest {
 
 // True in a build with the address sanitizer, where game time runs some ten
-// to sixty times slower; the long plays are left to scripts/soak.sh there.
+// times slower; the longest plays are left to scripts/soak.sh there.
 constexpr bool kSanitized =
 #if defined(__SANITIZE_ADDRESS__)
     true;

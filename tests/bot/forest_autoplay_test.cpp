@@ -10,7 +10,6 @@
 namespace {
 
 TEST(ForestAutoplay, HeadlessRunReportsWhatTheBotDid) {
-    if (bottest::kSanitized) GTEST_SKIP() << "minutes of play: the sanitized soak runs cover it";
     const auto dir = bottest::freshDir("autoplay");
     const std::string report = (dir / "report.json").string();
     const std::string cmd = "env -u FOREST_SAVE_KEY " + std::string(FOREST_BINARY_DIR) + "/forest --headless --autoplay --seed 2 --data-dir " +
