@@ -30,12 +30,17 @@ struct Gesture {
     engine::Key key = engine::Key::Space;
     std::function<bool(engine::World&)> until;  // WaitUntil: over once true
 
+    // Press and release at a screen point.
     static Gesture tap(glm::vec2 at);
+    // Press at `from`, move to `to` over `seconds`, release.
     static Gesture drag(glm::vec2 from, glm::vec2 to, double seconds);
     // Holds a stick whose rectangle is centred at `centre` with half size `reach`, deflected to d in -1..1.
     static Gesture joystick(glm::vec2 centre, float reach, glm::vec2 d, double seconds);
+    // Hold a key for `seconds` (0: down and up in one frame).
     static Gesture keyPress(engine::Key key, double seconds);
+    // Let game time pass.
     static Gesture wait(double seconds);
+    // Wait until the condition holds, at most `timeout` seconds (then TimedOut).
     static Gesture waitUntil(std::function<bool(engine::World&)> condition, double timeout);
 };
 
@@ -47,6 +52,7 @@ public:
     Outcome begin(engine::World& world, Gesture gesture);
     // Carries the gesture under way on in this frame; Done or TimedOut once it is over.
     Outcome step(engine::World& world);
+    // A gesture is under way.
     bool busy() const { return busy_; }
     // Lets go of the pointer and keys held by the gesture under way, and drops it.
     void cancel(engine::World& world);

@@ -61,6 +61,7 @@ double residentMB();
 // Bytes the program holds from the allocator, in MB.
 double heapInUseMB();
 
+// Plays the soak run in this process (several Worlds one after the other); the result says what broke.
 SoakResult runSoak(const SoakOptions& options);
 
 }  // namespace app::bot
