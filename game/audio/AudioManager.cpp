@@ -7,6 +7,7 @@
 #include "engine/Transform.h"
 #include "engine/World.h"
 #include "engine/ui/Widgets.h"
+#include "Singleton.h"
 
 namespace game {
 
@@ -19,7 +20,7 @@ constexpr float kDefaultVolume = 0.5f;
 
 }  // namespace
 
-engine::Ref<AudioManager> AudioManager::instance_;
+engine::Ref<AudioManager> AudioManager::Instance;
 
 engine::AudioSource* AudioManager::sourceOnChild(const char* name) {
     engine::Transform* child = transform().find(name);
@@ -31,11 +32,7 @@ engine::AudioSource* AudioManager::sourceOnChild(const char* name) {
 }
 
 void AudioManager::Awake() {
-    if (instance_ && instance_.get() != this) {
-        world().destroy(gameObject());
-        return;
-    }
-    instance_ = this;
+    if (!ClaimInstance(Instance, *this)) return;
     audioBg = gameObject().getComponent<engine::AudioSource>();
     if (!audioBg) world().log().warning("AudioManager: no sound source on its own object; the music stays silent");
     audioPlayerAttack = sourceOnChild("PlayerAttack");
@@ -74,7 +71,7 @@ float AudioManager::restore(const engine::Ref<engine::ui::Slider>& slider, const
 
 void AudioManager::Start() {
     // A copy that removed itself on waking may still be asked to start in the frame it goes.
-    if (instance_.get() != this) return;
+    if (Instance.get() != this) return;
     const float music = restore(slider背景音乐, kMusicKey);
     const float battle = restore(slider战斗音效, kBattleKey);
     const float ui = restore(slider界面音效, kUiKey);

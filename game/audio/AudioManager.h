@@ -5,8 +5,8 @@
 // kept in the preferences "背景音乐", "战斗音效" and "界面音效".
 //
 // Lifetime: made with the first scene that contains it; the first one becomes
-// Instance() and survives every scene load until the world ends; a later copy
-// removes its object when it wakes and does nothing else. Instance() reads as
+// Instance and survives every scene load until the world ends; a later copy
+// removes its object when it wakes and does nothing else. Instance reads as
 // none once the manager is destroyed.
 
 #include <memory>
@@ -26,8 +26,8 @@ class AudioManager : public engine::Component {
 public:
     using Clip = std::shared_ptr<const engine::AudioClip>;
 
-    // The live audio manager, or nullptr.
-    static AudioManager* Instance() { return instance_.get(); }
+    // The live audio manager, or none.
+    static engine::Ref<AudioManager> Instance;
 
     // ---- sources, found when the manager wakes
     engine::Ref<engine::AudioSource> audioBg;              // on the manager's own object
@@ -77,8 +77,6 @@ public:
     void OnSlider界面音效(float value);
 
 private:
-    static engine::Ref<AudioManager> instance_;
-
     engine::AudioSource* sourceOnChild(const char* name);
     void playClip(const engine::Ref<engine::AudioSource>& source, const Clip& clip);
     void playOwn(const engine::Ref<engine::AudioSource>& source);

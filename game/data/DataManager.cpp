@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "Singleton.h"
 
 namespace game {
 
@@ -38,11 +39,7 @@ void DataManager::SetFileSystem(std::shared_ptr<FileSystem> fileSystem) {
 // ---------------------------------------------------------------- lifecycle
 
 void DataManager::Awake() {
-    if (DataManager* live = Instance.get(); live && live != this) {
-        world().destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance(Instance, *this)) return;
     live_ = true;
     InitData();
     engine::World& w = world();

@@ -16,7 +16,7 @@ void BottomButtonController::OnButtonClick() {
     engine::GameObject* panel = targetPanel.get();
     if (!panel) return;
     panel->setActive(!panel->activeInHierarchy());
-    if (AudioManager* audio = AudioManager::Instance()) audio->ClickUI();
+    if (AudioManager* audio = AudioManager::Instance.get()) audio->ClickUI();
 }
 
 void BottomButtonController::Update() {

@@ -27,7 +27,7 @@ void Button回城::OnButton回城() {
         if (auto* o = ref->get()) o->setActive(true);
     for (auto* ref : {&actionPanel, &joystickPanel, &playerInfoPlayer, &rawImage})
         if (auto* o = ref->get()) o->setActive(false);
-    if (AudioManager* audio = AudioManager::Instance()) audio->BgHome();
+    if (AudioManager* audio = AudioManager::Instance.get()) audio->BgHome();
 }
 
 }  // namespace game

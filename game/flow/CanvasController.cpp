@@ -1,17 +1,14 @@
 #include "flow/CanvasController.h"
 
 #include "engine/World.h"
+#include "Singleton.h"
 
 namespace game {
 
 engine::Ref<CanvasController> CanvasController::Instance;
 
 void CanvasController::Awake() {
-    if (Instance && Instance.get() != this) {
-        world().destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance(Instance, *this)) return;
     world().dontDestroyOnLoad(gameObject());
 }
 

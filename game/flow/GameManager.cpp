@@ -6,17 +6,14 @@
 #include "flow/RunStats.h"
 #include "inventory/InventoryManager.h"
 #include "inventory/MoneyController.h"
+#include "Singleton.h"
 
 namespace game {
 
 engine::Ref<GameManager> GameManager::Instance;
 
 void GameManager::Awake() {
-    if (Instance && Instance.get() != this) {
-        world().destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance(Instance, *this)) return;
     startRoutine(Shop逻辑(), "Shop逻辑");
     world().log().info("开启商店");
     world().dontDestroyOnLoad(gameObject());
@@ -43,7 +40,7 @@ engine::Routine GameManager::Shop逻辑() {
         if (InventoryManager* im = InventoryManager::Instance.get())
             if (Container* shop = im->shopContainer.get()) shop->RefreshAt(a);
         if (MoneyController* money = moneyController.get()) money->Refresh("Add", slot.DataItem()->Value());
-        if (AudioManager* audio = AudioManager::Instance()) audio->商品卖出();
+        if (AudioManager* audio = AudioManager::Instance.get()) audio->商品卖出();
     }
 }
 

@@ -56,7 +56,7 @@ engine::Routine LoadPanel::LoadScene() {
                 for (auto* ref : {&imageHead, &一键入库Go})
                     if (auto* o = ref->get()) o->setActive(false);
                 if (auto* s = loadSlider.get()) s->setValue(0.0f);
-                if (AudioManager* audio = AudioManager::Instance()) audio->BgAttack();
+                if (AudioManager* audio = AudioManager::Instance.get()) audio->BgAttack();
                 co_return;
             }
         }

@@ -84,7 +84,7 @@ void PlayerController::UpdateAttributeBase(PlayerList& listDataPlayer, int tempE
     if (GameManager* gm = GameManager::Instance.get())
         if (EquipAttribute* panel = gm->equipAttribute.get()) panel->RefreshUI();
     // A level-up sounds the healing source, not the level-up one.
-    if (AudioManager* audio = AudioManager::Instance()) audio->Player回血();
+    if (AudioManager* audio = AudioManager::Instance.get()) audio->Player回血();
 }
 
 void PlayerController::UpgradeNeedExp(PlayerList& listDataPlayer) {

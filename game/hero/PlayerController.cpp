@@ -247,11 +247,11 @@ void PlayerController::动画事件_Attack() {
 }
 
 void PlayerController::动画事件_AttackAudio() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlayerAttack();
+    if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayerAttack();
 }
 
 void PlayerController::动画事件_脚步声() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlayerFootstep();
+    if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayerFootstep();
 }
 
 void PlayerController::HitEffectForEnemy() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/World.h"
+#include "Singleton.h"
 
 namespace game {
 
@@ -11,11 +12,7 @@ engine::Ref<CameraController> CameraController::Instance;
 void CameraController::RigisterPlayer(engine::Transform& player) { playerTf = &player.gameObject(); }
 
 void CameraController::Awake() {
-    if (CameraController* live = Instance.get(); live && live != this) {
-        world().destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance(Instance, *this)) return;
     live_ = true;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "flow/GameManager.h"
 #include "input/ClickUI.h"
+#include "Singleton.h"
 
 namespace game {
 
@@ -20,11 +21,7 @@ bool heroDead() {
 }  // namespace
 
 void MouseManager::Awake() {
-    if (MouseManager* live = Instance.get(); live && live != this) {
-        world().destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance(Instance, *this)) return;
     live_ = true;
 }
 

@@ -30,7 +30,7 @@ void Button一键入库::OnButton一键入库() {
             }
         }
     }
-    if (AudioManager* audio = AudioManager::Instance()) audio->装备穿戴();
+    if (AudioManager* audio = AudioManager::Instance.get()) audio->装备穿戴();
 }
 
 }  // namespace game

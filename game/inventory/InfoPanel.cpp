@@ -148,7 +148,7 @@ void InfoPanel::OnButtonEquip() {
                 return;
             }
         if (type == "Staff" || type == "Axe" || type == "Hammer" || type == "Bow") {
-            if (AudioManager* audio = AudioManager::Instance()) audio->Error();
+            if (AudioManager* audio = AudioManager::Instance.get()) audio->Error();
         } else if (type == "BloodBottle") {
             UsableBloodBottle();
         }
@@ -169,7 +169,7 @@ void InfoPanel::ClickEquipForKnapsack(const std::string& type, int equipNum) {
     h->RefreshData();
     if (InventoryManager* im = InventoryManager::Instance.get())
         if (Container* grid = im->equipContainer.get()) grid->RefreshAt(equipNum);
-    if (AudioManager* audio = AudioManager::Instance()) audio->装备穿戴();
+    if (AudioManager* audio = AudioManager::Instance.get()) audio->装备穿戴();
 }
 
 void InfoPanel::ClickEquipForEquip() {
@@ -206,7 +206,7 @@ void InfoPanel::UsableBloodBottle() {
         *entry = MakeEmptySlot(kPlaceholderRepaired);
         hide();
     }
-    if (AudioManager* audio = AudioManager::Instance()) audio->Player回血();
+    if (AudioManager* audio = AudioManager::Instance.get()) audio->Player回血();
 }
 
 void InfoPanel::OnButtonShop() {

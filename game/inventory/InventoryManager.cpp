@@ -5,9 +5,10 @@
 
 #include "data/DataManager.h"
 #include "engine/World.h"
-#include "engine/ui/EventSystem.h"
 #include "inventory/InfoPanel.h"
 #include "inventory/SlotLists.h"
+#include "input/ClickUI.h"
+#include "Singleton.h"
 
 namespace game {
 
@@ -25,11 +26,7 @@ engine::GameObject* present(const engine::Ref<engine::GameObject>& o) {
 }  // namespace
 
 void InventoryManager::Awake() {
-    if (Instance && Instance.get() != this) {
-        world().destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance(Instance, *this)) return;
     world().dontDestroyOnLoad(gameObject());
 }
 
@@ -123,9 +120,7 @@ bool InventoryManager::CheckSlotIn打造(glm::vec3 p) { return checkSlotIn(打�
 
 bool InventoryManager::IsClickUI() { return IsClickUI(world().input().pointer); }
 
-bool InventoryManager::IsClickUI(glm::vec2 screenPoint) {
-    return !world().service<engine::ui::EventSystem>().raycastAll(screenPoint).empty();
-}
+bool InventoryManager::IsClickUI(glm::vec2 screenPoint) { return game::IsClickUI(world(), screenPoint); }
 
 Container* InventoryManager::ContainerOf(SlotType type) const {
     switch (type) {

@@ -63,7 +63,7 @@ void ItemClick::UsableBloodBottle() {
         const DataPlayer* record = dm ? dm->Hero() : nullptr;
         hero->UsableBloodBottle(HealAmountOf(item.Attribute(), record ? record->MaxHp() : 0));
     }
-    if (AudioManager* audio = AudioManager::Instance()) audio->Player回血();
+    if (AudioManager* audio = AudioManager::Instance.get()) audio->Player回血();
 }
 
 }  // namespace game

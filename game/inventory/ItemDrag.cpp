@@ -79,7 +79,7 @@ void ItemDrag::drop(engine::ui::PointerEventData& data) {
         // a shelf of potions never swaps into an equipment slot.
         if (!aimed || SlotAccepts(source->slotType, **aimed))
             SwapItem();
-        else if (AudioManager* audio = AudioManager::Instance())
+        else if (AudioManager* audio = AudioManager::Instance.get())
             audio->Error();
         break;
     case SlotType::Knapsack:
@@ -123,7 +123,7 @@ void ItemDrag::returnHome() {
 bool ItemDrag::CheckTypeCurrent(std::string_view type) {
     std::shared_ptr<DataSlot>* dragged = entryOf(currentSlotHolder);
     const bool match = dragged && ItemOf(**dragged).Type() == type;
-    if (AudioManager* audio = AudioManager::Instance()) {
+    if (AudioManager* audio = AudioManager::Instance.get()) {
         if (match)
             audio->装备穿戴();
         else
@@ -148,7 +148,7 @@ void ItemDrag::SwapItem() {
             std::swap(*s, *t);
         }
     }
-    if (AudioManager* audio = AudioManager::Instance()) audio->装备穿戴();
+    if (AudioManager* audio = AudioManager::Instance.get()) audio->装备穿戴();
 }
 
 }  // namespace game

@@ -54,7 +54,7 @@ void 强化Panel::判断是否可以强化(int tempLevel) {
 
 void 强化Panel::OnButton强化() {
     timing = 0.0f;
-    AudioManager* audio = AudioManager::Instance();
+    AudioManager* audio = AudioManager::Instance.get();
     DataItem* item = WorkshopItem(&DataManager::listData强化);
     DataPlayer* hero = WorkshopHero();
     // Only an offered enhancement can be bought: an item in the slot, below its cap.

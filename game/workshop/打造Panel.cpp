@@ -41,7 +41,7 @@ void 打造Panel::Update() {
 
 void 打造Panel::OnButton打造() {
     timing = 0.0f;
-    AudioManager* audio = AudioManager::Instance();
+    AudioManager* audio = AudioManager::Instance.get();
     DataItem* item = WorkshopItem(&DataManager::listData打造);
     DataPlayer* hero = WorkshopHero();
     // Only an offered attempt can be bought: an item in the slot, below its star count.

@@ -15,7 +15,7 @@ protected:
 
 TEST_F(AudioManagerTest, FirstRunStartsEverythingAtHalfAndWritesNothing) {
     SoundRun run = startRun(dir.path());
-    EXPECT_EQ(AudioManager::Instance(), &run.manager());
+    EXPECT_EQ(AudioManager::Instance.get(), &run.manager());
     for (engine::ui::Slider* s : {run.music, run.battle, run.ui}) EXPECT_FLOAT_EQ(s->value(), 0.5f);
     for (const char* child : kAllSources) EXPECT_FLOAT_EQ(run.source(child).volume(), 0.5f) << child;
     EXPECT_EQ(run.world->prefs().size(), 0u);
@@ -174,13 +174,13 @@ TEST_F(AudioManagerTest, CopyFromALaterSceneRemovesItselfAndTheFirstKeepsPlaying
     world.registerScene("Game森林", scene);
     world.loadSceneNow("GameHome");
     world.step(1.0f / 60.0f);
-    AudioManager* first = AudioManager::Instance();
+    AudioManager* first = AudioManager::Instance.get();
     ASSERT_NE(first, nullptr);
 
     world.loadScene("Game森林");
     world.step(1.0f / 60.0f);
     world.step(1.0f / 60.0f);
-    EXPECT_EQ(AudioManager::Instance(), first);
+    EXPECT_EQ(AudioManager::Instance.get(), first);
     EXPECT_EQ(std::count_if(world.objects().begin(), world.objects().end(),
                             [](engine::GameObject* o) { return !o->destroyed() && o->name() == "AudioManager"; }),
               1);
@@ -199,7 +199,7 @@ TEST_F(AudioManagerTest, DestroyedManagerReadsAsNoneAndLateSliderMovesDoNothing)
     ASSERT_EQ(run.music->onValueChanged.listenerCount(), 1u);
     run.world->destroy(*run.object);
     run.step();
-    EXPECT_EQ(AudioManager::Instance(), nullptr);
+    EXPECT_EQ(AudioManager::Instance.get(), nullptr);
     EXPECT_EQ(run.music->onValueChanged.listenerCount(), 0u);
     run.music->setValue(0.9f);
     EXPECT_EQ(run.world->prefs().size(), 0u);

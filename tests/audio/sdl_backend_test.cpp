@@ -87,7 +87,7 @@ TEST_F(SdlAudioBackendTest, GameSoundsPlayThroughTheDeviceAndStopWithTheWorld) {
         world.prefs().open((dir.path() / "prefs.json").string());
         game::buildAudioManager(world, nullptr, nullptr, nullptr);
         world.step(1.0f / 60.0f);
-        game::AudioManager* m = game::AudioManager::Instance();
+        game::AudioManager* m = game::AudioManager::Instance.get();
         ASSERT_NE(m, nullptr);
         m->BgHome();
         m->PlayerAttack();
