@@ -131,17 +131,6 @@ void InputDriver::cancel(engine::World& world) {
     busy_ = false;
 }
 
-engine::GameObject* findObject(engine::World& world, const std::string& path) {
-    if (engine::GameObject* o = world.find(path)) return o;
-    // Hidden objects are not found by path; walk from the roots, so a caller
-    // can tell a hidden button from a missing one.
-    const std::size_t cut = path.find('/');
-    for (engine::GameObject* root : world.roots()) {
-        if (root->destroyed() || root->name() != path.substr(0, cut)) continue;
-        if (cut == std::string::npos) return root;
-        if (engine::Transform* t = root->transform().find(path.substr(cut + 1))) return &t->gameObject();
-    }
-    return nullptr;
-}
+engine::GameObject* findObject(engine::World& world, const std::string& path) { return world.findAny(path); }
 
 }  // namespace app

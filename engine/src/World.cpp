@@ -75,18 +75,23 @@ void World::dontDestroyOnLoad(GameObject& object) {
     t->gameObject().persistent_ = true;
 }
 
-GameObject* World::find(std::string_view nameOrPath) const {
+GameObject* World::find(std::string_view nameOrPath) const { return findIn(nameOrPath, false); }
+
+GameObject* World::findAny(std::string_view nameOrPath) const { return findIn(nameOrPath, true); }
+
+GameObject* World::findIn(std::string_view nameOrPath, bool includeInactive) const {
+    const auto shown = [&](const GameObject& o) { return includeInactive || o.activeInHierarchy(); };
     const std::size_t cut = nameOrPath.find('/');
     if (cut == std::string_view::npos) {
         for (GameObject* o : order_)
-            if (!o->destroyRequested_ && o->name() == nameOrPath && o->activeInHierarchy()) return o;
+            if (!o->destroyRequested_ && o->name() == nameOrPath && shown(*o)) return o;
         return nullptr;
     }
     const std::string_view root = nameOrPath.substr(0, cut);
     for (GameObject* o : order_) {
         if (o->destroyRequested_ || o->transform().parent() || o->name() != root) continue;
         if (Transform* t = o->transform().find(nameOrPath.substr(cut + 1)))
-            if (t->gameObject().activeInHierarchy()) return &t->gameObject();
+            if (shown(t->gameObject())) return &t->gameObject();
     }
     return nullptr;
 }

@@ -111,16 +111,7 @@ protected:
     }
 
     // Finds hidden objects too.
-    engine::GameObject* find(const std::string& path) {
-        if (engine::GameObject* o = world->find(path)) return o;
-        const std::size_t cut = path.find('/');
-        for (engine::GameObject* root : world->roots()) {
-            if (root->destroyed() || root->name() != path.substr(0, cut)) continue;
-            if (cut == std::string::npos) return root;
-            if (engine::Transform* t = root->transform().find(path.substr(cut + 1))) return &t->gameObject();
-        }
-        return nullptr;
-    }
+    engine::GameObject* find(const std::string& path) { return world->findAny(path); }
     engine::GameObject& object(const std::string& path) {
         engine::GameObject* o = find(path);
         EXPECT_NE(o, nullptr) << path;

@@ -44,16 +44,9 @@ protected:
     void steps(int n) {
         for (int i = 0; i < n; ++i) world->step(kDt);
     }
+    // Hidden objects too.
     engine::GameObject& object(const std::string& path) {
-        engine::GameObject* o = world->find(path);
-        if (!o) {
-            // Hidden objects are not found by path; walk from the canvas.
-            for (engine::GameObject* root : world->roots()) {
-                const std::size_t cut = path.find('/');
-                if (root->name() != path.substr(0, cut)) continue;
-                if (engine::Transform* t = root->transform().find(path.substr(cut + 1))) return t->gameObject();
-            }
-        }
+        engine::GameObject* o = world->findAny(path);
         EXPECT_NE(o, nullptr) << path;
         return *o;
     }

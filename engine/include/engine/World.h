@@ -78,6 +78,9 @@ public:
 
     // An active object by name, or by a path of names from a root ("Canvas/Game森林/Fixed Joystick").
     GameObject* find(std::string_view nameOrPath) const;
+    // The same, hidden objects included (a script or a test telling a hidden
+    // button from a missing one).
+    GameObject* findAny(std::string_view nameOrPath) const;
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     const std::vector<GameObject*>& objects() const { return order_; }
@@ -203,6 +206,7 @@ private:
     void switchScene(const std::string& name);
     void buildScene(const std::string& name);
     void forEachComponent(const std::function<void(Component&)>& fn, bool activeOnly);
+    GameObject* findIn(std::string_view nameOrPath, bool includeInactive) const;
 
     Time time_;
     std::string dataDirectory_;  // empty: none set, nothing is saved
