@@ -5,13 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,50 +17,16 @@
 #include "content/StartScene.h"
 #include "engine/World.h"
 #include "engine/ui/UI.h"
+#include "support/Env.h"
+#include "support/TestWorld.h"
 
 namespace accounttest {
-
-inline std::filesystem::path freshDir(const std::string& tag) {
-    static int counter = 0;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("forest_" + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-// Sets (or unsets) environment variables for a scope and puts the old values back.
-class EnvGuard {
-public:
-    void set(const char* name, const std::optional<std::string>& value) {
-        if (!saved_.count(name)) {
-            const char* old = std::getenv(name);
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~EnvGuard() {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
 
 inline const char* const kPlatformVariables[] = {game::kClientIdEnv, game::kClientTokenEnv, game::kServerUrlEnv,
                                                  game::kRegionEnv, game::kAccountOutcomeEnv};
 
-class StartFixture : public ::testing::Test {
+class StartFixture : public testsupport::GameWorldTest {
 protected:
-    static constexpr float kDt = 1.0f / 60.0f;
     static constexpr const char* kLogin = "StartCanvas/LoginControls";
     static constexpr const char* kStart = "StartCanvas/StartControls";
     static constexpr const char* kReminder = "StartCanvas/隐私政策提示Panel";
@@ -75,16 +36,7 @@ protected:
 
     void SetUp() override {
         for (const char* name : kPlatformVariables) env.set(name, std::nullopt);
-        dir = freshDir("account");
-        world = std::make_unique<engine::World>();
-        world->setDataDirectory(dir.string());
-        world->prefs().open((dir / "prefs.json").string(), &world->log());
-        world->log().setMinLevel(engine::LogLevel::Debug);
-        game::registerContent(*world);
-    }
-    void TearDown() override {
-        world.reset();
-        std::filesystem::remove_all(dir);
+        openWorld("account", {.logLevel = engine::LogLevel::Debug});
     }
 
     void writeSettings(const std::string& json) {
@@ -98,10 +50,6 @@ protected:
         loadStart();
         run(seconds);
     }
-    void steps(int n) {
-        for (int i = 0; i < n; ++i) world->step(kDt);
-    }
-    void run(float seconds) { steps(int(seconds / kDt + 0.5f)); }
 
     game::PlatformServices& platform() { return world->service<game::PlatformServices>(); }
     game::LocalPlatform& local() {
@@ -112,17 +60,6 @@ protected:
 
     // Finds hidden objects too.
     engine::GameObject* find(const std::string& path) { return world->findAny(path); }
-    engine::GameObject& object(const std::string& path) {
-        engine::GameObject* o = find(path);
-        EXPECT_NE(o, nullptr) << path;
-        return *o;
-    }
-    template <class T>
-    T& component(const std::string& path) {
-        T* c = object(path).getComponent<T>();
-        EXPECT_NE(c, nullptr) << path;
-        return *c;
-    }
     bool shown(const std::string& path) { return object(path).activeInHierarchy(); }
     // Lines of the log at warning level or above.
     std::vector<std::string> problems() const {
@@ -132,9 +69,7 @@ protected:
         return out;
     }
 
-    EnvGuard env;
-    std::filesystem::path dir;
-    std::unique_ptr<engine::World> world;
+    testsupport::EnvGuard env;
 };
 
 }  // namespace accounttest

@@ -6,9 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "data/Catalogue.h"
@@ -16,6 +15,7 @@
 #include "data/JsonForm.h"
 #include "data/SaveSettings.h"
 #include "engine/World.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -23,12 +23,7 @@ namespace {
 
 const std::string kForest = std::string(FOREST_BINARY_DIR) + "/forest";
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::readFile;
 
 int run(const std::string& args) {
     const std::string cmd = "env -u FOREST_SAVE_KEY " + kForest + " " + args + " >/dev/null 2>&1";
@@ -37,13 +32,13 @@ int run(const std::string& args) {
 
 class ForestRun : public ::testing::Test {
 protected:
+    // A fresh folder; the runs' data directory inside it does not exist yet.
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("forest_run_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = testsupport::freshDir("run");
+        data = dir / "data";
     }
     void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    fs::path dir, data;
 };
 
 // The new-game JSON text of each file, as the game writes it.
@@ -72,11 +67,11 @@ std::string hexOf(const std::string& s) {
 }
 
 TEST_F(ForestRun, EmptyDataDirGetsSevenStandardFilesAndASecondRunTheSameBytes) {
-    ASSERT_EQ(run("--headless --scene GameHome --data-dir " + dir.string() + " --frames 120"), 0);
+    ASSERT_EQ(run("--headless --scene GameHome --data-dir " + data.string() + " --frames 120"), 0);
     const auto expected = newGameTexts();
     std::map<std::string, std::string> first;
     for (const auto& [name, text] : expected) {
-        const fs::path file = dir.string() + name;
+        const fs::path file = data.string() + name;
         ASSERT_TRUE(fs::exists(file)) << name;
         first[name] = readFile(file);
         if (std::system("command -v openssl >/dev/null 2>&1") != 0) continue;
@@ -87,14 +82,13 @@ TEST_F(ForestRun, EmptyDataDirGetsSevenStandardFilesAndASecondRunTheSameBytes) {
         EXPECT_EQ(readFile(out), text) << name;
         fs::remove(out);
     }
-    ASSERT_EQ(run("--headless --scene GameHome --data-dir " + dir.string() + " --frames 120"), 0);
-    for (const auto& [name, bytes] : first) EXPECT_EQ(readFile(dir.string() + name), bytes) << name;
+    ASSERT_EQ(run("--headless --scene GameHome --data-dir " + data.string() + " --frames 120"), 0);
+    for (const auto& [name, bytes] : first) EXPECT_EQ(readFile(data.string() + name), bytes) << name;
 }
 
 TEST_F(ForestRun, ReportHoldsHeroListsAndShop) {
     const fs::path report = dir / "report.json";
-    fs::create_directories(dir);
-    ASSERT_EQ(run("--headless --scene GameHome --data-dir " + (dir / "d").string() + " --frames 30 --report " +
+    ASSERT_EQ(run("--headless --scene GameHome --data-dir " + data.string() + " --frames 30 --report " +
                   report.string()),
               0);
     const auto j = nlohmann::json::parse(readFile(report));
@@ -110,19 +104,18 @@ TEST_F(ForestRun, ReportHoldsHeroListsAndShop) {
 
 TEST_F(ForestRun, BattleOptionGoesThroughTheLoadingScreenIntoTheForest) {
     const fs::path report = dir / "report.json";
-    fs::create_directories(dir);
-    ASSERT_EQ(run("--headless --data-dir " + (dir / "d").string() + " --battle 30 --frames 10 --report " +
+    ASSERT_EQ(run("--headless --data-dir " + data.string() + " --battle 30 --frames 10 --report " +
                   report.string()),
               0);
     const auto j = nlohmann::json::parse(readFile(report));
     EXPECT_EQ(j["scene"], "Game森林");
-    EXPECT_NE(run("--headless --data-dir " + (dir / "d").string() + " --battle 35 --frames 10"), 0)
+    EXPECT_NE(run("--headless --data-dir " + data.string() + " --battle 35 --frames 10"), 0)
         << "a level without a button cannot be entered";
 }
 
 TEST_F(ForestRun, BadCommandLinesFail) {
-    EXPECT_NE(run("--headless --data-dir " + dir.string()), 0) << "headless needs a limit";
-    EXPECT_NE(run("--headless --data-dir " + dir.string() + " --frames 5 --scene Nowhere"), 0);
+    EXPECT_NE(run("--headless --data-dir " + data.string()), 0) << "headless needs a limit";
+    EXPECT_NE(run("--headless --data-dir " + data.string() + " --frames 5 --scene Nowhere"), 0);
     EXPECT_NE(run("--no-such-flag"), 0);
 }
 

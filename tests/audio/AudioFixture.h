@@ -5,41 +5,24 @@
 // again over the same preferences.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "audio/AudioManager.h"
 #include "content/audio/AudioContent.h"
 #include "engine/World.h"
 #include "engine/ui/Widgets.h"
+#include "support/Files.h"
+#include "support/TestWorld.h"
 
 namespace audio_test {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "forest-audio-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using testsupport::TempDir;
 
 // Keeps, per source id, the clip it sounds now, its volume and how far it has
 // played, the way a device would: a play replaces and rewinds, time advances it.
@@ -104,8 +87,7 @@ inline SoundRun startRun(const fs::path& dir) {
     auto backend = std::make_unique<ListeningBackend>();
     r.backend = backend.get();
     r.world->setAudioBackend(std::move(backend));
-    r.world->setDataDirectory(dir.string());
-    r.world->prefs().open((dir / "prefs.json").string(), &r.world->log());
+    testsupport::prepareWorld(*r.world, dir, {.content = false});
     r.music = &r.world->create("Slider背景音乐").addComponent<engine::ui::Slider>();
     r.battle = &r.world->create("Slider战斗音效").addComponent<engine::ui::Slider>();
     r.ui = &r.world->create("Slider界面音效").addComponent<engine::ui::Slider>();

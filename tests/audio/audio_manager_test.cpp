@@ -10,7 +10,7 @@ namespace {
 
 class AudioManagerTest : public ::testing::Test {
 protected:
-    TempDir dir;
+    TempDir dir{"audio"};
 };
 
 TEST_F(AudioManagerTest, FirstRunStartsEverythingAtHalfAndWritesNothing) {
@@ -19,7 +19,7 @@ TEST_F(AudioManagerTest, FirstRunStartsEverythingAtHalfAndWritesNothing) {
     for (engine::ui::Slider* s : {run.music, run.battle, run.ui}) EXPECT_FLOAT_EQ(s->value(), 0.5f);
     for (const char* child : kAllSources) EXPECT_FLOAT_EQ(run.source(child).volume(), 0.5f) << child;
     EXPECT_EQ(run.world->prefs().size(), 0u);
-    EXPECT_FALSE(fs::exists(dir.path() / "prefs.json"));
+    EXPECT_FALSE(fs::exists(dir.file("/prefs.json")));
 }
 
 // Each slider sets its own group of sources, stores its own key at once, and
@@ -51,7 +51,7 @@ TEST_P(VolumeGroupTest, SliderSetsItsSourcesStoresItsKeyAndTheNextRunRestoresIt)
         EXPECT_FLOAT_EQ(run.world->prefs().getFloat(c.key, -1.0f), 0.2f);
         EXPECT_EQ(run.world->prefs().size(), 1u);
     }
-    ASSERT_TRUE(fs::exists(dir.path() / "prefs.json")) << "the handler writes the preferences at once";
+    ASSERT_TRUE(fs::exists(dir.file("/prefs.json"))) << "the handler writes the preferences at once";
     SoundRun next = startRun(dir.path());
     EXPECT_FLOAT_EQ((next.*c.slider)->value(), 0.2f);
     for (const char* child : kAllSources)
@@ -160,8 +160,7 @@ TEST_F(AudioManagerTest, EachPlayOperationSoundsItsClipOnItsSource) {
 
 TEST_F(AudioManagerTest, CopyFromALaterSceneRemovesItselfAndTheFirstKeepsPlaying) {
     engine::World world;
-    world.setDataDirectory(dir.path().string());
-    world.prefs().open((dir.path() / "prefs.json").string(), &world.log());
+    testsupport::prepareWorld(world, dir.path(), {.content = false});
     std::vector<engine::ui::Slider*> sceneSliders;
     auto scene = [&](engine::World& w) {
         auto* music = &w.create("Slider背景音乐").addComponent<engine::ui::Slider>();
@@ -207,7 +206,7 @@ TEST_F(AudioManagerTest, DestroyedManagerReadsAsNoneAndLateSliderMovesDoNothing)
 
 TEST_F(AudioManagerTest, ManagerWithoutItsChildrenAndSlidersStaysSilentAndSaysWhy) {
     engine::World world;
-    world.prefs().open((dir.path() / "prefs.json").string(), &world.log());
+    world.prefs().open(dir.file("/prefs.json"), &world.log());
     auto& manager = world.create("AudioManager").addComponent<AudioManager>();
     world.step(1.0f / 60.0f);
     for (const PlayCase& c : kPlays) manager.callOperation(c.op);

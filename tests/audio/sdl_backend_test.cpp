@@ -80,11 +80,11 @@ TEST_F(SdlAudioBackendTest, GameSoundsPlayThroughTheDeviceAndStopWithTheWorld) {
     auto backend = SdlAudioBackend::tryOpen();
     if (!backend) GTEST_SKIP() << "SDL has no dummy audio driver here";
     SdlAudioBackend* device = backend.get();
-    audio_test::TempDir dir;
+    audio_test::TempDir dir{"audio"};
     {
         engine::World world;
         world.setAudioBackend(std::move(backend));
-        world.prefs().open((dir.path() / "prefs.json").string());
+        world.prefs().open(dir.file("/prefs.json"));
         game::buildAudioManager(world, nullptr, nullptr, nullptr);
         world.step(1.0f / 60.0f);
         game::AudioManager* m = game::AudioManager::Instance.get();

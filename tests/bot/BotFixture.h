@@ -5,40 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "Runner.h"
 #include "bot/Bot.h"
 #include "bot/Invariants.h"
 #include "data/DataManager.h"
+#include "support/Files.h"
 
 namespace bottest {
-
-inline std::filesystem::path freshDir(const std::string& tag) {
-    static int counter = 0;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("forest_" + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-inline std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // One run: boot, let the bot play for some game time, quit.
 struct BotRun {
     explicit BotRun(std::uint64_t seed, app::bot::BotOptions botOptions = {}, const std::string& tag = "bot")
-        : dir(freshDir(tag)) {
+        : dir(testsupport::freshDir(tag)) {
         app::Options o;
         o.headless = true;
         o.dataDir = (dir / "data").string();
@@ -71,7 +53,7 @@ struct BotRun {
     std::map<std::string, std::string> quitAndReadSaves() {
         runner->shutdown();
         std::map<std::string, std::string> out;
-        for (const char* name : game::kSaveFileNames) out[name] = readFile(dir / ("data" + std::string(name)));
+        for (const char* name : game::kSaveFileNames) out[name] = testsupport::readFile(dir / ("data" + std::string(name)));
         return out;
     }
     engine::World& world() { return runner->world(); }

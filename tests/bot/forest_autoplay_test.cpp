@@ -10,12 +10,12 @@
 namespace {
 
 TEST(ForestAutoplay, HeadlessRunReportsWhatTheBotDid) {
-    const auto dir = bottest::freshDir("autoplay");
+    const auto dir = testsupport::freshDir("autoplay");
     const std::string report = (dir / "report.json").string();
     const std::string cmd = "env -u FOREST_SAVE_KEY " + std::string(FOREST_BINARY_DIR) + "/forest --headless --autoplay --seed 2 --data-dir " +
                             (dir / "data").string() + " --seconds 150 --report " + report + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    const auto j = nlohmann::json::parse(bottest::readFile(report));
+    const auto j = nlohmann::json::parse(testsupport::readFile(report));
     ASSERT_TRUE(j.contains("bot"));
     const auto& bot = j["bot"];
     for (const char* key : {"battles", "levelsPlayed", "kills", "deaths", "itemsEquipped", "sales", "enhancements",

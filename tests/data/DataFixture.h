@@ -50,7 +50,7 @@ protected:
 
     // The JSON text inside a save file, or nothing.
     std::optional<std::string> ReadSave(const std::string& name, const std::string& key = game::kDefaultSaveKey) {
-        auto content = ReadFile(Path(name));
+        auto content = testsupport::readFileIfAny(Path(name));
         if (!content) return std::nullopt;
         return game::解密(*content, key);
     }
@@ -64,7 +64,7 @@ protected:
     }
     std::size_t ProblemLines() const { return Lines(""); }
 
-    TempDir dir;
+    TempDir dir{"data"};
     SaveKeyEnvGuard env;
     std::unique_ptr<engine::World> world;
 };

@@ -1,71 +1,25 @@
 #pragma once
 // Helpers for the data tests: a temporary data directory, a guard that keeps
-// FOREST_SAVE_KEY out of the tests' way, whole-file helpers, and a file
-// system that fails one chosen operation.
+// FOREST_SAVE_KEY out of the tests' way (both from support/), whole-file
+// helpers, and a file system that fails one chosen operation.
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-
 #include "data/FileSystem.h"
+#include "support/Env.h"
+#include "support/Files.h"
 
 namespace datatest {
 
 namespace fs = std::filesystem;
 
-// A fresh directory under the system's temporary folder, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "forest-data-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + name; }
-
-private:
-    std::string path_;
-};
-
-// Unsets FOREST_SAVE_KEY for the test's life and puts back what was there.
-class SaveKeyEnvGuard {
-public:
-    SaveKeyEnvGuard() {
-        if (const char* v = std::getenv("FOREST_SAVE_KEY")) saved_ = v;
-        ::unsetenv("FOREST_SAVE_KEY");
-    }
-    ~SaveKeyEnvGuard() {
-        if (saved_)
-            ::setenv("FOREST_SAVE_KEY", saved_->c_str(), 1);
-        else
-            ::unsetenv("FOREST_SAVE_KEY");
-    }
-    void set(const std::string& v) { ::setenv("FOREST_SAVE_KEY", v.c_str(), 1); }
-
-private:
-    std::optional<std::string> saved_;
-};
-
-inline std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::SaveKeyEnvGuard;
+using testsupport::TempDir;
 
 inline void WriteFile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -16,7 +16,7 @@ using datatest::Exists;
 using datatest::FaultyFileSystem;
 using datatest::kSevenFiles;
 using datatest::Op;
-using datatest::ReadFile;
+using testsupport::readFileIfAny;
 using game::DataManager;
 
 class SaveFaults : public DataWorld {
@@ -26,14 +26,14 @@ protected:
         d = &Start(fs);
         d->Hero()->SetMoney(111);
         ASSERT_TRUE(d->SaveAll());
-        for (const char* f : kSevenFiles) old.push_back(*ReadFile(Path(f)));
+        for (const char* f : kSevenFiles) old.push_back(*readFileIfAny(Path(f)));
         d->Hero()->SetMoney(222);
         world->log().clear();
     }
 
     std::vector<std::string> Current() {
         std::vector<std::string> now;
-        for (const char* f : kSevenFiles) now.push_back(ReadFile(Path(f)).value_or("<missing>"));
+        for (const char* f : kSevenFiles) now.push_back(readFileIfAny(Path(f)).value_or("<missing>"));
         return now;
     }
     bool NoTemps() {
@@ -172,12 +172,12 @@ TEST_F(SaveFaults, AFailedFirstSaveLeavesNoFiles) {
 TEST_F(SaveFaults, AReadErrorKeepsTheFileAsideAndStartsTheListNew) {
     EndRun();  // the end of the run saves once more
     for (const char* f : kSevenFiles) std::remove(Path(std::string(f) + ".bak").c_str());
-    const auto player = ReadFile(Path("/Player.txt"));
+    const auto player = readFileIfAny(Path("/Player.txt"));
     auto reading = std::make_shared<FaultyFileSystem>();
     reading->arm(Op::Read, 1, -EIO);  // the first file read is Player.txt
     DataManager& next = Start(reading);
     EXPECT_EQ(next.Hero()->Money(), 10);
-    EXPECT_EQ(ReadFile(Path("/Player.txt.corrupt")), player);
+    EXPECT_EQ(readFileIfAny(Path("/Player.txt.corrupt")), player);
     EXPECT_EQ(Lines("Player.txt"), 1u);
     EXPECT_EQ(next.listDataKnapsack[1]->Count(), 20);
 }

@@ -13,9 +13,9 @@ namespace {
 using datatest::DataWorld;
 using datatest::Exists;
 using datatest::kSevenFiles;
-using datatest::ReadFile;
 using datatest::Snapshot;
 using datatest::WriteFile;
+using testsupport::readFileIfAny;
 using game::DataManager;
 
 class SaveFiles : public DataWorld {
@@ -55,7 +55,7 @@ TEST_F(SaveFiles, FirstRunIsTheNewGameAndOnlyPauseTrueWritesSevenFiles) {
 TEST_F(SaveFiles, FilesAreAsciiBase64WithoutLineEndingAndPrivate) {
     Start().SaveAll();
     for (const char* f : kSevenFiles) {
-        const std::string content = *ReadFile(Path(f));
+        const std::string content = *readFileIfAny(Path(f));
         EXPECT_EQ(content.size() % 4, 0u);
         EXPECT_EQ(content.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
                   std::string::npos);
@@ -70,11 +70,11 @@ TEST_F(SaveFiles, SavingTheSameStateTwiceGivesByteIdenticalFilesAndKeepsTheLastA
     DataManager& d = Start();
     ASSERT_TRUE(d.SaveAll());
     std::vector<std::string> first;
-    for (const char* f : kSevenFiles) first.push_back(*ReadFile(Path(f)));
+    for (const char* f : kSevenFiles) first.push_back(*readFileIfAny(Path(f)));
     ASSERT_TRUE(d.SaveAll());
     for (std::size_t i = 0; i < 7; ++i) {
-        EXPECT_EQ(*ReadFile(Path(kSevenFiles[i])), first[i]);
-        EXPECT_EQ(*ReadFile(Path(std::string(kSevenFiles[i]) + ".bak")), first[i]);
+        EXPECT_EQ(*readFileIfAny(Path(kSevenFiles[i])), first[i]);
+        EXPECT_EQ(*readFileIfAny(Path(std::string(kSevenFiles[i]) + ".bak")), first[i]);
     }
 }
 
@@ -82,10 +82,10 @@ TEST_F(SaveFiles, AnEmptyListIsOnePaddedBlock) {
     DataManager& d = Start();
     std::vector<std::shared_ptr<game::DataSlot>> none;
     ASSERT_TRUE(d.SaveData(none, "/Empty.txt"));
-    EXPECT_EQ(ReadFile(Path("/Empty.txt"))->size(), 24u);
+    EXPECT_EQ(readFileIfAny(Path("/Empty.txt"))->size(), 24u);
     // Loading it changes nothing.
     const std::string before = Snapshot(d);
-    WriteFile(Path("/Shop.txt"), *ReadFile(Path("/Empty.txt")));
+    WriteFile(Path("/Shop.txt"), *readFileIfAny(Path("/Empty.txt")));
     EXPECT_TRUE(d.LoadData(d.listDataShop, "/Shop.txt"));
     EXPECT_EQ(Snapshot(d), before);
 }
@@ -204,13 +204,13 @@ TEST_F(SaveFiles, AnUnreadableFileIsKeptAsideAndItsListStaysNew) {
         EXPECT_EQ(d.listDataKnapsack[1]->Count(), 20);
         EXPECT_EQ(d.listDataShop[0]->DataItem()->Name(), "SwordStar2") << "the other files still load";
         EXPECT_FALSE(Exists(Path("/Knapsack.txt")));
-        EXPECT_EQ(ReadFile(Path("/Knapsack.txt.corrupt")), c.content);
+        EXPECT_EQ(readFileIfAny(Path("/Knapsack.txt.corrupt")), c.content);
         EXPECT_EQ(Lines("Knapsack.txt"), 1u);
         EXPECT_EQ(ProblemLines(), 1u);
         // The next save writes a fresh file and leaves the kept one alone.
         ASSERT_TRUE(d.SaveAll());
         EXPECT_TRUE(ReadSave("/Knapsack.txt").has_value());
-        EXPECT_EQ(ReadFile(Path("/Knapsack.txt.corrupt")), c.content);
+        EXPECT_EQ(readFileIfAny(Path("/Knapsack.txt.corrupt")), c.content);
     }
 }
 
@@ -223,8 +223,8 @@ TEST_F(SaveFiles, TheBakFileStandsInForAnUnreadableOrMissingFile) {
     DataManager& d = Start();
     EXPECT_EQ(d.listDataKnapsack[0]->DataItem()->Name(), "SwordStar2");
     EXPECT_EQ(d.listDataShop[0]->DataItem()->Name(), "SwordStar2");
-    EXPECT_EQ(ReadFile(Path("/Knapsack.txt.corrupt")), "garbage");
-    EXPECT_EQ(ReadFile(Path("/Equip.txt.bak")), "never read");
+    EXPECT_EQ(readFileIfAny(Path("/Knapsack.txt.corrupt")), "garbage");
+    EXPECT_EQ(readFileIfAny(Path("/Equip.txt.bak")), "never read");
     EXPECT_EQ(Lines("Knapsack.txt"), 1u);
     EXPECT_EQ(ProblemLines(), 1u);
 }
@@ -234,8 +234,8 @@ TEST_F(SaveFiles, BothUnreadableKeepBothAsideAndTheNewGame) {
     WriteFile(Path("/Knapsack.txt.bak"), "garbage too");
     DataManager& d = Start();
     EXPECT_EQ(d.listDataKnapsack[1]->Count(), 20);
-    EXPECT_EQ(ReadFile(Path("/Knapsack.txt.corrupt")), "garbage");
-    EXPECT_EQ(ReadFile(Path("/Knapsack.txt.bak.corrupt")), "garbage too");
+    EXPECT_EQ(readFileIfAny(Path("/Knapsack.txt.corrupt")), "garbage");
+    EXPECT_EQ(readFileIfAny(Path("/Knapsack.txt.bak.corrupt")), "garbage too");
     EXPECT_EQ(Lines("Knapsack.txt"), 2u);
 }
 
@@ -344,8 +344,8 @@ TEST_F(SaveFiles, TheStandardOpensslToolDecryptsAFile) {
     const std::string cmd = "openssl enc -d -aes-256-ecb -K " + hex + " -base64 -A -in '" + Path("/Knapsack.txt") +
                             "' -out '" + out + "' 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    EXPECT_EQ(ReadFile(out), ReadSave("/Knapsack.txt"));
-    EXPECT_EQ(ReadFile(out)->substr(0, 31), R"([{"DataItem":{"Type":"Sword","N)");
+    EXPECT_EQ(readFileIfAny(out), ReadSave("/Knapsack.txt"));
+    EXPECT_EQ(readFileIfAny(out)->substr(0, 31), R"([{"DataItem":{"Type":"Sword","N)");
 }
 
 TEST_F(SaveFiles, TheReportShowsTheHeroAndTheSixLists) {
@@ -393,8 +393,8 @@ TEST_F(SaveKey, ARefusedKeyMeansNothingIsLoadedOrSavedAndOnlyItsLengthIsLogged) 
         }
         EndRun();
         std::vector<std::optional<std::string>> before;
-        for (const char* f : kSevenFiles) before.push_back(ReadFile(Path(f)));
-        const auto bakBefore = ReadFile(Path("/Player.txt.bak"));
+        for (const char* f : kSevenFiles) before.push_back(readFileIfAny(Path(f)));
+        const auto bakBefore = readFileIfAny(Path("/Player.txt.bak"));
 
         ::unsetenv(game::kSaveKeyEnv);
         std::remove(Path("/settings.json").c_str());
@@ -409,8 +409,8 @@ TEST_F(SaveKey, ARefusedKeyMeansNothingIsLoadedOrSavedAndOnlyItsLengthIsLogged) 
         EXPECT_FALSE(d.SaveAll());
         world->pause(true);
         world->quit();
-        for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(ReadFile(Path(kSevenFiles[i])), before[i]) << kSevenFiles[i];
-        EXPECT_EQ(ReadFile(Path("/Player.txt.bak")), bakBefore);
+        for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(readFileIfAny(Path(kSevenFiles[i])), before[i]) << kSevenFiles[i];
+        EXPECT_EQ(readFileIfAny(Path("/Player.txt.bak")), bakBefore);
         ASSERT_EQ(ProblemLines(), 1u);
         const std::string& line = world->log().lines().back().text;
         EXPECT_NE(line.find(c.logged), std::string::npos) << line;

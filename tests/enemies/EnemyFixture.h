@@ -7,9 +7,7 @@
 // Data directory and preferences live in a fresh temporary folder.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +26,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "flow/GameManager.h"
 #include "hero/PlayerController.h"
+#include "support/TestWorld.h"
 
 namespace enemytest {
 
@@ -38,29 +37,12 @@ inline constexpr float kDt = 1.0f / 60.0f;
 // Free ground a few units north of the hero's spawn point (its clearing has no trees or rocks).
 inline const vec3 kHeroSpawn{0.0f, 0.0f, -35.0f};
 
-inline std::filesystem::path freshDir() {
-    static int counter = 0;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("forest_enemies_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-class EnemyFixture : public ::testing::Test {
+class EnemyFixture : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        dir = freshDir();
-        world = std::make_unique<engine::World>();
-        world->setDataDirectory(dir.string());
-        world->prefs().open((dir / "prefs.json").string(), &world->log());
-        game::registerContent(*world);
+        openWorld("enemies");
         world->loadSceneNow(game::kHomeScene);
         world->step(kDt);  // the home scene's managers start
-    }
-    void TearDown() override {
-        world.reset();
-        std::filesystem::remove_all(dir);
     }
 
     // Picks the level and enters the forest; returns once the spawner has run
@@ -82,9 +64,6 @@ protected:
     }
 
     // ---- the world
-    void steps(int n) {
-        for (int i = 0; i < n; ++i) world->step(kDt);
-    }
     template <class Pred>
     int stepsUntil(int limit, Pred pred) {
         for (int i = 1; i <= limit; ++i) {
@@ -133,15 +112,6 @@ protected:
         heroObject().transform().setPosition(*onMesh);
     }
 
-    std::vector<GameObject*> named(const std::string& name) const {
-        std::vector<GameObject*> out;
-        for (GameObject* o : world->objects())
-            if (!o->destroyed() && o->name() == name) out.push_back(o);
-        return out;
-    }
-
-    std::filesystem::path dir;
-    std::unique_ptr<engine::World> world;
     game::PlayerController* hero = nullptr;
 };
 

@@ -7,15 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
 
 #include "GameStates.h"
 #include "SimFileSystem.h"
@@ -26,6 +21,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "support/Env.h"
+#include "support/Files.h"
 
 namespace hardening {
 
@@ -36,45 +33,8 @@ inline const std::string kSimDir = "/save";
 inline const std::array<std::string, 7> kFiles = {"/Player.txt", "/Shop.txt",     "/Knapsack.txt", "/Equip.txt",
                                                   "/Action.txt", "/QiangHua.txt", "/DaZao.txt"};
 
-// Unsets FOREST_SAVE_KEY for the guard's life and puts back what was there.
-class SaveKeyEnvGuard {
-public:
-    SaveKeyEnvGuard() {
-        if (const char* v = std::getenv(game::kSaveKeyEnv)) saved_ = v;
-        ::unsetenv(game::kSaveKeyEnv);
-    }
-    ~SaveKeyEnvGuard() {
-        if (saved_)
-            ::setenv(game::kSaveKeyEnv, saved_->c_str(), 1);
-        else
-            ::unsetenv(game::kSaveKeyEnv);
-    }
-    SaveKeyEnvGuard(const SaveKeyEnvGuard&) = delete;
-    SaveKeyEnvGuard& operator=(const SaveKeyEnvGuard&) = delete;
-
-private:
-    std::optional<std::string> saved_;
-};
-
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "forest-hardening-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using testsupport::SaveKeyEnvGuard;
+using testsupport::TempDir;
 
 // A file system on which every save fails at once, for worlds whose last
 // save (on destruction) should not touch anything that matters.

@@ -312,7 +312,7 @@ TEST_F(DamagedFiles, FilesKeptAsideAreNeverReplacedByLaterOnes) {
 
 TEST_F(DamagedFiles, AFolderALinkOrAPipeInPlaceOfASaveFileIsRefusedWithoutBlocking) {
     // On the real file system: things that are not plain files.
-    TempDir dir;
+    TempDir dir{"hardening"};
     const std::string elsewhere = dir.path() + "-elsewhere";
     {
         std::ofstream out(elsewhere);

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "FuzzEntries.h"
 #include "HardeningFixture.h"
@@ -36,10 +34,7 @@ int Replay(const Target& t, const fs::path& folder) {
     for (const auto& e : fs::recursive_directory_iterator(folder)) {
         if (!e.is_regular_file() || e.path().filename().string().front() == '.') continue;
         if (e.path().extension() == ".md") continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        const std::string bytes = s.str();
+        const std::string bytes = testsupport::readFile(e.path());
         ++n;
         EXPECT_EQ(t.entry(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "")
             << t.name << ": " << e.path().string();

@@ -12,23 +12,13 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <random>
-#include <sstream>
 
 #include "HardeningFixture.h"
 
 namespace hardening {
 namespace {
-
-std::optional<std::string> ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A started save-loop process, killed and reaped at the latest on destruction.
 class SaveLoop {
@@ -75,7 +65,7 @@ private:
 
 TEST(KillDuringSave, AThousandKillsLeaveEveryFileWholeAndInOneOfTheTwoStates) {
     SaveKeyEnvGuard env;
-    TempDir dir;
+    TempDir dir{"hardening"};
     constexpr int kA = 5, kB = 6, kTrials = 1000;
     const Lists states[2] = {StateLists(kA), StateLists(kB)};
 
@@ -117,7 +107,7 @@ TEST(KillDuringSave, AThousandKillsLeaveEveryFileWholeAndInOneOfTheTwoStates) {
             temps = temps || e.path().extension() == ".tmp";
         for (std::size_t i = 0; i < kFiles.size(); ++i) {
             const std::string path = dir.path() + kFiles[i];
-            const auto main = ReadWhole(path), backup = ReadWhole(path + ".bak");
+            const auto main = testsupport::readFileIfAny(path), backup = testsupport::readFileIfAny(path + ".bak");
             if (!main) gap = true;
             if (!main && !backup) {
                 ++badFiles;

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "HardeningFixture.h"
 #include "account/AccountSettings.h"
@@ -27,13 +26,6 @@ namespace fs = std::filesystem;
 const std::string kForest = std::string(FOREST_BINARY_DIR) + "/forest";
 const std::string kSentinelKey = "Sntl0KEYq7Wz3Xv9Rb2Mc5Nd8Pf1Gh4J";
 const std::string kSentinelToken = "SntlTOKENa8Bc7De6Fg5Hi4Jk3Lm2No1Pq0RsTuv";
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string Hex(const std::string& s, const char* digits) {
     std::string out;
@@ -85,11 +77,11 @@ Outcome RunForest(const std::string& dataDir, const std::string& scratch,
     ::waitpid(pid, &status, 0);
     Outcome o;
     o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    o.texts["stdout"] = ReadAll(out);
-    o.texts["stderr"] = ReadAll(err);
-    o.texts["log"] = ReadAll(log);
+    o.texts["stdout"] = testsupport::readFile(out);
+    o.texts["stderr"] = testsupport::readFile(err);
+    o.texts["log"] = testsupport::readFile(log);
     for (const auto& e : fs::recursive_directory_iterator(dataDir))
-        if (e.is_regular_file()) o.texts[fs::relative(e.path(), dataDir).string()] = ReadAll(e.path());
+        if (e.is_regular_file()) o.texts[fs::relative(e.path(), dataDir).string()] = testsupport::readFile(e.path());
     return o;
 }
 
@@ -122,7 +114,7 @@ protected:
     }
 
     SaveKeyEnvGuard env;
-    TempDir scratch;
+    TempDir scratch{"hardening"};
     std::string data;
 };
 
@@ -134,7 +126,7 @@ TEST_F(Secrets, ASentinelKeyAndTokenFromTheEnvironmentShowNowhere) {
         EXPECT_EQ(Leaks(o, kSentinelToken), std::vector<std::string>{});
     }
     // The sentinel really was the key: the saves open with it.
-    const auto player = game::解密(ReadAll(data + "/Player.txt"), kSentinelKey);
+    const auto player = game::解密(testsupport::readFile(data + "/Player.txt"), kSentinelKey);
     ASSERT_TRUE(player.has_value());
     EXPECT_EQ(player->front(), '[');
 }
@@ -149,7 +141,7 @@ TEST_F(Secrets, ASentinelKeyAndTokenFromSettingsJsonShowNowhereElse) {
         EXPECT_EQ(Leaks(o, kSentinelKey, {"settings.json"}), std::vector<std::string>{});
         EXPECT_EQ(Leaks(o, kSentinelToken, {"settings.json"}), std::vector<std::string>{});
     }
-    EXPECT_TRUE(game::解密(ReadAll(data + "/Player.txt"), kSentinelKey).has_value());
+    EXPECT_TRUE(game::解密(testsupport::readFile(data + "/Player.txt"), kSentinelKey).has_value());
 }
 
 TEST_F(Secrets, ARefusedKeyLogsItsLengthOnlyWritesNoSaveAndTheGameRuns) {
@@ -179,7 +171,7 @@ TEST_F(Secrets, ARefusedKeyLogsItsLengthOnlyWritesNoSaveAndTheGameRuns) {
         const Outcome o =
             RunForest(data, scratch.path(), env, {"--scene", "GameHome", "--frames", "60", "--report", report});
         EXPECT_EQ(o.exitCode, 0) << o.texts.at("stderr");
-        const auto j = nlohmann::json::parse(ReadAll(report), nullptr, false);
+        const auto j = nlohmann::json::parse(testsupport::readFile(report), nullptr, false);
         EXPECT_EQ(j["hero"]["Money"], 10) << "the game ran on the new-game state";
         for (const std::string& f : kFiles) EXPECT_FALSE(fs::exists(data + f)) << f << " was written";
         const std::string& log = o.texts.at("log");

@@ -6,9 +6,7 @@
 // Data directory and preferences live in a fresh temporary folder.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +28,7 @@
 #include "hero/PlayerController.h"
 #include "input/CameraController.h"
 #include "input/MouseManager.h"
+#include "support/TestWorld.h"
 
 namespace herotest {
 
@@ -38,15 +37,6 @@ using glm::vec3;
 
 inline constexpr float kDt = 1.0f / 60.0f;
 inline constexpr const char* kTestScene = "HeroTest";
-
-inline std::filesystem::path freshDir() {
-    static int counter = 0;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("forest_hero_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 // The animation graph of the test enemies: one state, the enemy's parameters,
 // and the trigger the hero's critical blow sets.
@@ -59,14 +49,10 @@ inline std::shared_ptr<const engine::AnimatorController> enemyGraph() {
     return c;
 }
 
-class HeroFixture : public ::testing::Test {
+class HeroFixture : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        dir = freshDir();
-        world = std::make_unique<engine::World>();
-        world->setDataDirectory(dir.string());
-        world->prefs().open((dir / "prefs.json").string(), &world->log());
-        game::registerContent(*world);
+        openWorld("hero");
         world->loadSceneNow(game::kHomeScene);
         game::GameManager::Instance->currentEnemyLevel = "100";  // enemies keep their authored statistics
         world->registerScene(kTestScene, [this](engine::World& w) { buildBattle(w); });
@@ -79,10 +65,6 @@ protected:
         world->step(kDt);  // starts
         hero = world->findWithTag("Player")->getComponent<game::PlayerController>();
         ASSERT_NE(hero, nullptr);
-    }
-    void TearDown() override {
-        world.reset();
-        std::filesystem::remove_all(dir);
     }
 
     // A hook for cases that change the home state before the battle starts.
@@ -105,10 +87,6 @@ protected:
     }
 
     // ---- the world
-    void steps(int n) {
-        for (int i = 0; i < n; ++i) world->step(kDt);
-    }
-    void run(float seconds) { steps(static_cast<int>(seconds / kDt + 0.5f)); }
     template <class Pred>
     bool runUntil(float seconds, Pred pred) {
         const int frames = static_cast<int>(seconds / kDt + 0.5f);
@@ -125,12 +103,6 @@ protected:
         engine::Transform* t = canvas ? canvas->transform().find(path) : nullptr;
         EXPECT_NE(t, nullptr) << path;
         return t->gameObject();
-    }
-    std::vector<GameObject*> named(const std::string& name) const {
-        std::vector<GameObject*> out;
-        for (GameObject* o : world->objects())
-            if (!o->destroyed() && o->name() == name) out.push_back(o);
-        return out;
     }
     std::size_t plays(const std::string& source) const {
         std::size_t n = 0;
@@ -188,8 +160,6 @@ protected:
         world->input().release();
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<engine::World> world;
     game::PlayerController* hero = nullptr;
 };
 

@@ -8,14 +8,10 @@
 namespace herotest {
 namespace {
 
-class Forest : public ::testing::Test {
+class Forest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        dir = freshDir();
-        world = std::make_unique<engine::World>();
-        world->setDataDirectory(dir.string());
-        world->prefs().open((dir / "prefs.json").string(), &world->log());
-        game::registerContent(*world);
+        openWorld("hero");
         world->loadSceneNow(game::kHomeScene);
         game::DataManager& dm = *game::DataManager::Instance;
         // Wear the starting sword: the backpack's first slot goes to the sword slot.
@@ -28,10 +24,6 @@ protected:
         ASSERT_NE(h, nullptr);
         hero = h->getComponent<game::PlayerController>();
     }
-    void TearDown() override {
-        world.reset();
-        std::filesystem::remove_all(dir);
-    }
     GameObject* nearestEnemy() {
         GameObject* best = nullptr;
         float bestD = std::numeric_limits<float>::max();
@@ -43,8 +35,6 @@ protected:
         return best;
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<engine::World> world;
     game::PlayerController* hero = nullptr;
 };
 

@@ -8,19 +8,17 @@
 // under xvfb-run); without one it is skipped.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
+
+#include "support/Files.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -52,13 +50,6 @@ struct Screenshot {
     }
 };
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::string show(glm::ivec3 c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z) + ")"; }
 
 struct Size {
@@ -71,10 +62,7 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
         if (!fs::exists(kForest)) GTEST_SKIP() << kForest << " is not built";
-        dir = fs::temp_directory_path() /
-              ("forest_battle_shot_" + std::to_string(::getpid()) + "_" + std::string(GetParam().name));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = testsupport::freshDir("battle_shot_" + std::string(GetParam().name));
     }
     void TearDown() override {
         // Kept when something failed, for a look at what was drawn.
@@ -93,7 +81,7 @@ TEST_P(BattleScreenshot, ShowsTheHudInPlaceOverTheForest) {
                             std::to_string(size.width) + " --height " + std::to_string(size.height) +
                             " --screenshot " + png.string() + " > " + log.string() + " 2>&1";
     const int rc = std::system(cmd.c_str());
-    const std::string output = readFile(log);
+    const std::string output = testsupport::readFile(log);
     if (rc != 0 && output.find("cannot open the window") != std::string::npos)
         GTEST_SKIP() << "the display has no usable GL: " << output;
     ASSERT_EQ(rc, 0) << output;

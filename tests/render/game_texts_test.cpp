@@ -12,6 +12,7 @@
 #include "engine/World.h"
 #include "engine/ui/Graphic.h"
 #include "render/Font.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -30,13 +31,11 @@ TEST(GameTexts, EveryCaptionOfEverySceneHasItsGlyphs) {
     const std::string font = render::findFontPath();
     ASSERT_FALSE(font.empty()) << "no CJK font found (fonts-wqy-microhei or fonts-noto-cjk, or FOREST_FONT)";
 
-    const auto dir = std::filesystem::temp_directory_path() / ("game_texts_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const auto dir = testsupport::freshDir("game_texts");
     std::set<std::string> texts(std::begin(kRuntimeTexts), std::end(kRuntimeTexts));
     {
         engine::World world;
-        world.setDataDirectory(dir.string());
-        game::registerContent(world);
+        testsupport::prepareWorld(world, dir);
         // Every registered scene, built in turn; the persistent canvas stays.
         const std::string first = game::defaultFirstScene();
         for (const std::string& scene : {first, std::string(game::kHomeScene), std::string(game::kBattleScene)}) {

@@ -18,6 +18,7 @@
 #include "engine/ui/UI.h"
 #include "flow/GameManager.h"
 #include "render/Frontend.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -29,13 +30,9 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
-        dir = std::filesystem::temp_directory_path() / ("touch_game_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = testsupport::freshDir("touch_game");
         world.input().screenSize = {1280.0f, 720.0f};
-        world.setDataDirectory(dir.string());
-        world.prefs().open((dir / "prefs.json").string(), &world.log());
-        game::registerContent(world);
+        testsupport::prepareWorld(world, dir);
         world.loadSceneNow(game::kHomeScene);
         frames(2);
     }

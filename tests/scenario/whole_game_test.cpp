@@ -5,8 +5,8 @@
 // then a level, the loading screen, the battle and the way home.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "InputScript.h"
@@ -16,6 +16,8 @@
 #include "flow/GameManager.h"
 #include "flow/RunStats.h"
 #include "inventory/InventoryManager.h"
+#include "support/Env.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -26,15 +28,11 @@ class WholeGame : public ::testing::Test {
 protected:
     void SetUp() override {
         // The platform layer answers as the offline service does by default.
-        ::unsetenv("FOREST_ACCOUNT_OUTCOME");
-        ::unsetenv("FOREST_SAVE_KEY");
-        dir = std::filesystem::temp_directory_path() / ("whole_game_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        world.setDataDirectory(dir.string());
-        world.prefs().open((dir / "prefs.json").string(), &world.log());
+        env.set("FOREST_ACCOUNT_OUTCOME", std::nullopt);
+        env.set("FOREST_SAVE_KEY", std::nullopt);
+        dir = testsupport::freshDir("whole_game");
         world.random().reseed(7);
-        game::registerContent(world);
+        testsupport::prepareWorld(world, dir);
         world.loadSceneNow(game::defaultFirstScene());
     }
     void TearDown() override {
@@ -62,6 +60,7 @@ protected:
         game::InventoryManager::Instance->knapsackContainer->RefreshSlot();
     }
 
+    testsupport::EnvGuard env;
     std::filesystem::path dir;
     engine::World world;
 };

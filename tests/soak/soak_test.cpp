@@ -8,15 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
-#include <unistd.h>
-
-#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "../bot/BotFixture.h"
 #include "bot/Soak.h"
 #include "data/DataManager.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -40,10 +38,7 @@ TEST(Soak, BotPlaysKeepingEveryRuleAcrossRestarts) {
     const double minutes = envNumber("FOREST_SOAK_MINUTES", bottest::kSanitized ? 1.0 : 2.0);
     for (std::uint64_t seed : seeds()) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const auto dir = std::filesystem::temp_directory_path() /
-                         ("forest_soak_" + std::to_string(::getpid()) + "_" + std::to_string(seed));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        const auto dir = testsupport::freshDir("soak_" + std::to_string(seed));
         app::bot::SoakOptions o;
         o.seed = seed;
         o.minutes = minutes;
@@ -69,12 +64,7 @@ namespace {
 
 std::map<std::string, std::string> saves(const std::filesystem::path& dir) {
     std::map<std::string, std::string> out;
-    for (const char* name : game::kSaveFileNames) {
-        std::ifstream in(dir.string() + name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        out[name] = ss.str();
-    }
+    for (const char* name : game::kSaveFileNames) out[name] = testsupport::readFile(dir.string() + name);
     return out;
 }
 
@@ -85,10 +75,7 @@ TEST(Soak, SameSeedTwiceLeavesByteIdenticalSaves) {
     const std::uint64_t seed = seeds().front();
     std::map<std::string, std::string> files[2];
     for (int i = 0; i < 2; ++i) {
-        const auto dir = std::filesystem::temp_directory_path() /
-                         ("forest_soak_twice_" + std::to_string(::getpid()) + "_" + std::to_string(i));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        const auto dir = testsupport::freshDir("soak_twice");
         app::bot::SoakOptions o;
         o.seed = seed;
         o.minutes = minutes;
