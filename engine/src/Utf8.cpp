@@ -1,8 +1,8 @@
-#include "data/Utf8.h"
+#include "engine/Utf8.h"
 
-namespace game {
+namespace engine {
 
-char32_t NextCodePoint(std::string_view text, std::size_t& pos, bool* valid) {
+char32_t nextCodePoint(std::string_view text, std::size_t& pos, bool* valid) {
     auto fail = [&]() {
         ++pos;
         if (valid) *valid = false;
@@ -27,7 +27,7 @@ char32_t NextCodePoint(std::string_view text, std::size_t& pos, bool* valid) {
     } else {
         return fail();
     }
-    if (text.size() - pos <= static_cast<std::size_t>(extra)) return fail();  // truncated
+    if (text.size() - pos <= static_cast<std::size_t>(extra)) return fail();  // cut short
     for (int i = 1; i <= extra; ++i) {
         const unsigned char b = byte(pos + static_cast<std::size_t>(i));
         if ((b & 0xC0) != 0x80) return fail();
@@ -38,7 +38,7 @@ char32_t NextCodePoint(std::string_view text, std::size_t& pos, bool* valid) {
     return cp;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+void appendUtf8(std::string& out, char32_t cp) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacementChar;
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -57,14 +57,17 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-bool IsValidUtf8(std::string_view text) {
-    std::size_t pos = 0;
-    bool ok = true;
-    while (pos < text.size()) {
-        NextCodePoint(text, pos, &ok);
-        if (!ok) return false;
-    }
-    return true;
+std::u32string decodeUtf8(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) out.push_back(nextCodePoint(text, pos));
+    return out;
 }
 
-}  // namespace game
+bool isValidUtf8(std::string_view text) {
+    bool ok = true;
+    for (std::size_t pos = 0; pos < text.size() && ok;) nextCodePoint(text, pos, &ok);
+    return ok;
+}
+
+}  // namespace engine
