@@ -22,15 +22,9 @@ using namespace engine::ui;
 
 namespace {
 
-const glm::vec2 kCenter{0.5f, 0.5f};
-const glm::vec2 kTopLeft{0.0f, 1.0f};
-const glm::vec2 kTopRight{1.0f, 1.0f};
-const glm::vec2 kBottomLeft{0.0f, 0.0f};
-const glm::vec2 kBottomRight{1.0f, 0.0f};
-
 // A framed panel in the middle of the screen with its caption on a plate at the top.
 GameObject& framedPanel(engine::World& w, Transform* parent, const std::string& name, const std::string& caption) {
-    GameObject& p = ui::node(w, parent, name, kCenter, {0, 40}, {1500, 760});
+    GameObject& p = ui::node(w, parent, name, ui::kCenter, {0, 40}, {1500, 760});
     ui::panel(p);
     // The plate and the caption share one object, so the caption keeps its path.
     GameObject& c = ui::node(w, &p.transform(), "Caption", {0.5f, 1.0f}, {0, -58}, {340, 84});
@@ -52,17 +46,13 @@ struct Tab {
 
 HomeCanvas buildHomeCanvas(engine::World& w) {
     HomeCanvas out;
-    GameObject& root = w.create("Canvas");
-    Canvas& canvas = root.addComponent<Canvas>();
-    canvas.referenceResolution = {1920.0f, 1080.0f};
-    canvas.matchWidthOrHeight = 1.0f;  // keep heights on wide phone screens
-    rectOf(root);
+    GameObject& root = ui::screenCanvas(w, "Canvas");
     root.addComponent<CanvasController>();
     out.canvas = &root;
     Transform* top = &root.transform();
 
     // ---- the home screen
-    GameObject& head = ui::node(w, top, "ImageHead", kTopLeft, {24, -18}, {170, 170}, {0, 1});
+    GameObject& head = ui::node(w, top, "ImageHead", ui::kTopLeft, {24, -18}, {170, 170}, {0, 1});
     ui::image(head, ui::kWhite).sprite = sprites::portrait();
     // The plate sits on the portrait's lower rim, clear of the panels below it.
     GameObject& name = ui::node(w, &head.transform(), "Name", {0.5f, 0.0f}, {0, 28}, {146, 48});
@@ -78,11 +68,11 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
                             {0.2f, 0.35f, 0.2f, 1.0f});
     title.gameObject().addComponent<TitleController>();
 
-    GameObject& money = ui::node(w, &bottom.transform(), "Money", kTopRight, {-24, -28}, {340, 84}, {1, 1});
+    GameObject& money = ui::node(w, &bottom.transform(), "Money", ui::kTopRight, {-24, -28}, {340, 84}, {1, 1});
     ui::inset(money);
     GameObject& coin = ui::node(w, &money.transform(), "Coin", {0.0f, 0.5f}, {46, 0}, {70, 70});
     ui::image(coin, ui::kWhite).sprite = sprites::coin();
-    Text& moneyText = ui::label(w, &money.transform(), "MoneyText", "0", {0.5f, 0.5f}, {30, 0}, {240, 80}, 44, ui::kGold);
+    Text& moneyText = ui::label(w, &money.transform(), "MoneyText", "0", ui::kCenter, {30, 0}, {240, 80}, 44, ui::kGold);
     MoneyController& moneyController = moneyText.gameObject().addComponent<MoneyController>();
     out.moneyText = &moneyText.gameObject();
 
@@ -124,60 +114,61 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     Slider* volumes[3] = {};
     for (int i = 0; i < 3; ++i) {
         const float y = 140.0f - 150.0f * float(i);
-        ui::label(w, &settings.transform(), std::string("Label") + volumeNames[i], volumeNames[i], kCenter, {-420, y},
-                  {300, 70}, 44);
-        volumes[i] = &ui::slider(w, &settings.transform(), std::string("Slider") + volumeNames[i], kCenter,
+        ui::label(w, &settings.transform(), std::string("Label") + volumeNames[i], volumeNames[i], ui::kCenter,
+                  {-420, y}, {300, 70}, 44);
+        volumes[i] = &ui::slider(w, &settings.transform(), std::string("Slider") + volumeNames[i], ui::kCenter,
                                  {150, y}, {700, 44});
     }
     out.music = volumes[0];
     out.battle = volumes[1];
     out.ui = volumes[2];
-    ui::label(w, &settings.transform(), "Hint", "按 D 键恢复默认音量", kCenter, {0, -330}, {900, 50}, 30,
+    ui::label(w, &settings.transform(), "Hint", "按 D 键恢复默认音量", ui::kCenter, {0, -330}, {900, 50}, 30,
               {0.8f, 0.8f, 0.8f, 1.0f});
 
     // ---- the loading screen
     GameObject& loading = ui::fill(w, top, "LoadPanel");
     ui::image(loading, {0.05f, 0.09f, 0.05f, 1.0f});
-    GameObject& loadFrame = ui::node(w, &loading.transform(), "Frame", kCenter, {0, 20}, {1400, 420});
+    GameObject& loadFrame = ui::node(w, &loading.transform(), "Frame", ui::kCenter, {0, 20}, {1400, 420});
     ui::panel(loadFrame).raycastTarget = false;
-    GameObject& emblem = ui::node(w, &loading.transform(), "Emblem", kCenter, {0, 232}, {150, 150});
+    GameObject& emblem = ui::node(w, &loading.transform(), "Emblem", ui::kCenter, {0, 232}, {150, 150});
     Image& emblemImage = ui::image(emblem, ui::kWhite);
     emblemImage.sprite = sprites::tabIcon(sprites::TabIcon::Swords);
     emblemImage.raycastTarget = false;
-    ui::label(w, &loading.transform(), "Tip", "森林深处，怪物正在集结……", kCenter, {0, 120}, {1300, 80}, 48);
-    Slider& loadSlider = ui::slider(w, &loading.transform(), "LoadSlider", kCenter, {0, -60}, {1200, 40},
+    ui::label(w, &loading.transform(), "Tip", "森林深处，怪物正在集结……", ui::kCenter, {0, 120}, {1300, 80}, 48);
+    Slider& loadSlider = ui::slider(w, &loading.transform(), "LoadSlider", ui::kCenter, {0, -60}, {1200, 40},
                                     {0.45f, 0.85f, 0.35f, 1.0f});
     loadSlider.interactable = false;
-    Text& loadText = ui::label(w, &loading.transform(), "LoadText", "0%", kCenter, {0, -140}, {1200, 70}, 44);
+    Text& loadText = ui::label(w, &loading.transform(), "LoadText", "0%", ui::kCenter, {0, -140}, {1200, 70}, 44);
     LoadPanel& loadPanel = loading.addComponent<LoadPanel>();
 
     // ---- the battle HUD, hidden at home
     GameObject& action = ui::node(w, top, "ActionPanel", {0.5f, 0.0f}, {0, 24}, {700, 150}, {0.5f, 0.0f});
     ui::panel(action);
     GameObject& hud = ui::fill(w, top, "Game森林");
-    GameObject& stickArea = ui::node(w, &hud.transform(), "Fixed Joystick", kBottomLeft, {80, 80}, {320, 320}, {0, 0});
+    GameObject& stickArea =
+        ui::node(w, &hud.transform(), "Fixed Joystick", ui::kBottomLeft, {80, 80}, {320, 320}, {0, 0});
     ui::image(stickArea, {1.0f, 1.0f, 1.0f, 0.75f}).sprite = sprites::ring();
-    GameObject& knob = ui::node(w, &stickArea.transform(), "Handle", kCenter, {0, 0}, {140, 140});
+    GameObject& knob = ui::node(w, &stickArea.transform(), "Handle", ui::kCenter, {0, 0}, {140, 140});
     Image& knobImage = ui::image(knob, {0.96f, 0.92f, 0.80f, 0.85f});
     knobImage.sprite = sprites::disc();
     knobImage.raycastTarget = false;
     Joystick& stick = stickArea.addComponent<Joystick>();
     stick.handle = &rectOf(knob);
     stick.deadZone = 0.1f;
-    GameObject& info = ui::node(w, top, "PlayerInfo", kTopLeft, {24, -24}, {520, 140}, {0, 1});
+    GameObject& info = ui::node(w, top, "PlayerInfo", ui::kTopLeft, {24, -24}, {520, 140}, {0, 1});
     ui::panel(info);
-    GameObject& raw = ui::node(w, top, "RawImage", kTopRight, {-24, -24}, {260, 260}, {1, 1});
+    GameObject& raw = ui::node(w, top, "RawImage", ui::kTopRight, {-24, -24}, {260, 260}, {1, 1});
     ui::panel(raw);
     ui::label(w, &raw.transform(), "Caption", "森林", {0.5f, 0.0f}, {0, 34}, {240, 50}, 32, ui::kGold);
     // The return button is its own 回城Panel: the loading screen shows it,
     // and the button hides itself on the way home.
-    Button& back = ui::button(w, top, "回城Panel", "回城", kBottomRight, {-150, 260}, {220, 100}, ui::kButtonRed, 44);
+    Button& back = ui::button(w, top, "回城Panel", "回城", ui::kBottomRight, {-150, 260}, {220, 100}, ui::kButtonRed, 44);
     Button回城& backController = back.gameObject().addComponent<Button回城>();
 
     GameObject& cleared = ui::fill(w, top, "通关Panel");
     ui::image(cleared, {0.0f, 0.0f, 0.0f, 0.7f});
-    ui::label(w, &cleared.transform(), "Text", "恭喜通关！", kCenter, {0, 40}, {1200, 160}, 110, ui::kGold);
-    Button& closeCleared = ui::button(w, &cleared.transform(), "Close", "确定", kCenter, {0, -140}, {260, 100});
+    ui::label(w, &cleared.transform(), "Text", "恭喜通关！", ui::kCenter, {0, 40}, {1200, 160}, 110, ui::kGold);
+    Button& closeCleared = ui::button(w, &cleared.transform(), "Close", "确定", ui::kCenter, {0, -140}, {260, 100});
     closeCleared.onClick.addListener([c = engine::Ref<GameObject>(cleared)] {
         if (GameObject* o = c.get()) o->setActive(false);
     });
@@ -210,10 +201,10 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
         const float x = -520.0f + 260.0f * float(i % 5);
         const float y = 140.0f - 170.0f * float(i / 5);
         Button& b = ui::button(w, &adventure.transform(), kLevelButtons[i], std::string("第 ") + kLevelButtons[i] + " 关",
-                               kCenter, {x, y}, {230, 130}, ui::kButtonGreen, 40);
+                               ui::kCenter, {x, y}, {230, 130}, ui::kButtonGreen, 40);
         levels.listButtonGo.push_back(&b);
     }
-    Button& boss = ui::button(w, &adventure.transform(), "Boss", "挑战首领", kCenter, {0, -250}, {420, 120},
+    Button& boss = ui::button(w, &adventure.transform(), "Boss", "挑战首领", ui::kCenter, {0, -250}, {420, 120},
                               ui::kButtonRed, 48);
     levels.btBoss = &boss;
 

@@ -22,7 +22,6 @@ using namespace engine::ui;
 
 namespace {
 
-const glm::vec2 kCenter{0.5f, 0.5f};
 const glm::vec4 kBackground{0.05f, 0.11f, 0.06f, 1.0f};
 const glm::vec4 kHint{0.78f, 0.84f, 0.76f, 1.0f};
 
@@ -32,15 +31,11 @@ float interfaceVolume(engine::World& w) { return w.prefs().hasKey("界面音效"
 }  // namespace
 
 void buildStartScene(engine::World& w) {
-    GameObject& root = w.create(kStartCanvas);
-    Canvas& canvas = root.addComponent<Canvas>();
-    canvas.referenceResolution = {1920.0f, 1080.0f};
-    canvas.matchWidthOrHeight = 1.0f;
-    rectOf(root);
+    GameObject& root = ui::screenCanvas(w, kStartCanvas);
     Transform* top = &root.transform();
 
     ui::image(ui::fill(w, top, "Background"), kBackground);
-    GameObject& glade = ui::node(w, top, "Glade", kCenter, {0, -150}, {1100, 500});
+    GameObject& glade = ui::node(w, top, "Glade", ui::kCenter, {0, -150}, {1100, 500});
     ui::image(glade, {0.10f, 0.19f, 0.10f, 0.85f}).raycastTarget = false;
 
     Text& title = ui::label(w, top, "Title", "森林冒险", {0.5f, 1.0f}, {0, -230}, {1200, 200}, 150,
@@ -50,25 +45,25 @@ void buildStartScene(engine::World& w) {
 
     // ---- the login controls
     GameObject& login = ui::fill(w, top, "LoginControls");
-    ui::label(w, &login.transform(), "Hint", "登录账号后即可开始冒险", kCenter, {0, 40}, {900, 60}, 40, kHint);
-    Button& loginButton = ui::button(w, &login.transform(), "ButtonTap登录", "账号登录", kCenter, {0, -90},
+    ui::label(w, &login.transform(), "Hint", "登录账号后即可开始冒险", ui::kCenter, {0, 40}, {900, 60}, 40, kHint);
+    Button& loginButton = ui::button(w, &login.transform(), "ButtonTap登录", "账号登录", ui::kCenter, {0, -90},
                                      {520, 120}, ui::kButtonHot, 52);
     ButtonTap登录& loginController = loginButton.gameObject().addComponent<ButtonTap登录>();
 
     // ---- the start-game controls
     GameObject& start = ui::fill(w, top, "StartControls");
-    Button& enter = ui::button(w, &start.transform(), "ButtonGame登录", "进入游戏", kCenter, {0, -60}, {520, 120},
+    Button& enter = ui::button(w, &start.transform(), "ButtonGame登录", "进入游戏", ui::kCenter, {0, -60}, {520, 120},
                                ui::kButtonHot, 52);
     engine::AudioSource& enterSource = enter.gameObject().addComponent<engine::AudioSource>();
     enterSource.setVolume(interfaceVolume(w));
     ButtonGame登录& gate = enter.gameObject().addComponent<ButtonGame登录>();
 
-    GameObject& toggleObject = ui::node(w, &start.transform(), "Toggle隐私政策", kCenter, {0, -210}, {760, 70});
+    GameObject& toggleObject = ui::node(w, &start.transform(), "Toggle隐私政策", ui::kCenter, {0, -210}, {760, 70});
     ui::image(toggleObject, {0.0f, 0.0f, 0.0f, 0.01f});  // the whole line takes the tap
     GameObject& box = ui::node(w, &toggleObject.transform(), "Background", {0.0f, 0.5f}, {35, 0}, {50, 50});
     Image& boxImage = ui::image(box, {0.92f, 0.92f, 0.88f, 1.0f});
     boxImage.raycastTarget = false;
-    GameObject& mark = ui::node(w, &box.transform(), "Checkmark", kCenter, {0, 0}, {32, 32});
+    GameObject& mark = ui::node(w, &box.transform(), "Checkmark", ui::kCenter, {0, 0}, {32, 32});
     Image& markImage = ui::image(mark, {0.20f, 0.55f, 0.20f, 1.0f});
     markImage.raycastTarget = false;
     ui::label(w, &toggleObject.transform(), "Label", "我已阅读并同意《隐私政策》", {0.0f, 0.5f}, {400, 0}, {640, 60},
@@ -80,9 +75,9 @@ void buildStartScene(engine::World& w) {
     toggle.setIsOnWithoutNotify(false);
 
     // ---- the reminder, over everything else
-    GameObject& reminder = ui::node(w, top, "隐私政策提示Panel", kCenter, {0, 65}, {900, 110});
+    GameObject& reminder = ui::node(w, top, "隐私政策提示Panel", ui::kCenter, {0, 65}, {900, 110});
     ui::image(reminder, {0.0f, 0.0f, 0.0f, 0.8f});
-    ui::label(w, &reminder.transform(), "Text", "请先阅读并勾选同意《隐私政策》", kCenter, {0, 0}, {860, 90}, 40,
+    ui::label(w, &reminder.transform(), "Text", "请先阅读并勾选同意《隐私政策》", ui::kCenter, {0, 0}, {860, 90}, 40,
               ui::kGold);
 
     // ---- health advice, as every game's start screen carries it here

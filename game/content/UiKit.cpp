@@ -6,6 +6,15 @@ namespace game::ui {
 
 using namespace engine::ui;
 
+engine::GameObject& screenCanvas(engine::World& w, const std::string& name) {
+    engine::GameObject& root = w.create(name);
+    Canvas& canvas = root.addComponent<Canvas>();
+    canvas.referenceResolution = {1920.0f, 1080.0f};
+    canvas.matchWidthOrHeight = 1.0f;
+    rectOf(root);
+    return root;
+}
+
 engine::GameObject& node(engine::World& w, engine::Transform* parent, const std::string& name, glm::vec2 anchor,
                          glm::vec2 pos, glm::vec2 size, glm::vec2 pivot) {
     engine::GameObject& o = w.create(name, parent);

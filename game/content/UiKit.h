@@ -14,6 +14,13 @@
 
 namespace game::ui {
 
+// Anchors: points of the parent's rectangle, (0, 0) its bottom-left, (1, 1) its top-right.
+inline const glm::vec2 kCenter{0.5f, 0.5f};
+inline const glm::vec2 kTopLeft{0.0f, 1.0f};
+inline const glm::vec2 kTopRight{1.0f, 1.0f};
+inline const glm::vec2 kBottomLeft{0.0f, 0.0f};
+inline const glm::vec2 kBottomRight{1.0f, 0.0f};
+
 // Palette shared by every panel. Buttons are drawn with a shaded sprite
 // that these colours tint: the top edge shows the colour, the bottom is darker.
 inline const glm::vec4 kPanel{0.10f, 0.12f, 0.10f, 0.88f};
@@ -27,6 +34,9 @@ inline const glm::vec4 kTextShadow{0.0f, 0.0f, 0.0f, 0.6f};
 inline const glm::vec4 kGold{1.0f, 0.84f, 0.30f, 1.0f};
 inline const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
+// A root object with a screen-space canvas laid out at 1920 x 1080 that keeps
+// its height on any screen (wide phones show more at the sides).
+engine::GameObject& screenCanvas(engine::World& w, const std::string& name);
 // A child with a rectangle placed at `pos` (its pivot at `pivot`) with `size`, anchored at `anchor` of the parent.
 engine::GameObject& node(engine::World& w, engine::Transform* parent, const std::string& name, glm::vec2 anchor,
                          glm::vec2 pos, glm::vec2 size, glm::vec2 pivot = glm::vec2(0.5f));
