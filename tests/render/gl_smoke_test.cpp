@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "WindowFixture.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -20,41 +21,17 @@
 #include "engine/ui/RectTransform.h"
 #include "render/Benchmark.h"
 #include "render/Frontend.h"
+#include "support/Files.h"
 
 namespace {
 
 namespace meshes = engine::meshes;
 
-struct Image {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgba;
-    // x from the left, y from the bottom.
-    glm::ivec3 at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-};
+using rendertest::Pixels;
 
-class GlSmoke : public ::testing::Test {
+class GlSmoke : public rendertest::WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return;
-        render::FrontendSettings s;
-        s.title = "森林 test";
-        s.width = 320;
-        s.height = 240;
-        s.resizable = false;
-        s.vsync = false;
-        frontend = new render::Frontend(s);
-    }
-    static void TearDownTestSuite() {
-        delete frontend;
-        frontend = nullptr;
-    }
-    void SetUp() override {
-        if (!frontend || !frontend->ok())
-            GTEST_SKIP() << "no display or no GL 3.3 context: " << (frontend ? frontend->error() : "DISPLAY unset");
-    }
+    static void SetUpTestSuite() { openWindow("森林 test", 320, 240); }
 
     // A camera 10 units above the origin looking straight down, sky blue.
     engine::Camera& topCamera() {
@@ -65,12 +42,6 @@ protected:
         c.clearColor = {0.2f, 0.4f, 0.8f, 1.0f};
         world.service<engine::RenderSettings>().fog = false;
         return c;
-    }
-    engine::GameObject& add(const char* name, engine::Mesh mesh, glm::vec3 at) {
-        engine::GameObject& o = world.create(name);
-        o.transform().setPosition(at);
-        o.addComponent<engine::MeshRenderer>(std::make_shared<engine::Mesh>(std::move(mesh)));
-        return o;
     }
     // A screen-space canvas with one child graphic stretched over [anchorMin, anchorMax].
     template <class G, class... Args>
@@ -87,29 +58,15 @@ protected:
     static bool near(glm::ivec3 a, glm::ivec3 b, int tolerance = 12) {
         return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance && std::abs(a.z - b.z) <= tolerance;
     }
-    Image draw() {
-        Image img;
-        const glm::ivec2 size = frontend->drawableSize();
-        world.input().screenSize = glm::vec2(size);
-        img.w = size.x;
-        img.h = size.y;
-        frontend->makeCurrent();
-        frontend->renderer().render(world, size);
-        img.rgba = frontend->renderer().readPixels(size);
-        return img;
-    }
 
-    static render::Frontend* frontend;
-    engine::World world;
     engine::GameObject* canvas = nullptr;
 };
-render::Frontend* GlSmoke::frontend = nullptr;
 
 TEST_F(GlSmoke, DrawsMeshesOverTheSkyAndTextOverThem) {
     topCamera();
     add("Ground", meshes::plane({100, 100}, 1, {0.1f, 0.8f, 0.1f, 1}), {0, 0, 0});
     add("Box", meshes::box({2, 2, 2}, {1, 0.1f, 0.1f, 1}), {0, 0, 0});
-    Image img = draw();
+    Pixels img = draw();
     ASSERT_EQ(img.rgba.size(), static_cast<std::size_t>(img.w) * img.h * 4);
     const glm::ivec3 centre = img.at(img.w / 2, img.h / 2), edge = img.at(4, 4);
     EXPECT_GT(centre.x, 100);  // the red box
@@ -184,9 +141,7 @@ TEST_F(GlSmoke, ABrokenMeshIsSkippedWithOneLogLine) {
 TEST_F(GlSmoke, ScreenshotsAreWrittenAsPng) {
     topCamera();
     add("Box", meshes::box({2, 2, 2}, {1, 0.1f, 0.1f, 1}), {0, 0, 0});
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "forest_render_shots";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = testsupport::freshDir("render_shots");
     const std::string file = (dir / "shot.png").string();
     ASSERT_TRUE(frontend->saveScreenshot(world, file));
     std::ifstream in(file, std::ios::binary);
@@ -233,11 +188,8 @@ TEST_F(GlSmoke, OverlayImagesFillFromTheirOrigin) {
         img.fillOrigin = c.origin;
         img.fillClockwise = c.clockwise;
         img.setFillAmount(c.amount);
-        const glm::ivec2 size = frontend->drawableSize();
-        local.input().screenSize = glm::vec2(size);
-        frontend->makeCurrent();
-        frontend->renderer().render(local, size);
-        Image shot{size.x, size.y, frontend->renderer().readPixels(size)};
+        const Pixels shot = draw(local);
+        const glm::ivec2 size(shot.w, shot.h);
         auto at = [&](glm::vec2 f) { return shot.at(static_cast<int>(f.x * static_cast<float>(size.x)),
                                                     static_cast<int>(f.y * static_cast<float>(size.y))); };
         EXPECT_TRUE(near(at(c.filled), red)) << ::testing::PrintToString(at(c.filled));
@@ -253,7 +205,7 @@ TEST_F(GlSmoke, CanvasTextsAndSpritesAreDrawn) {
     overlayGraphic<engine::ui::Image>({0.0f, 0.0f}, {0.25f, 1.0f}, sprite);
     auto& caption = overlayGraphic<engine::ui::Text>({0.3f, 0.0f}, {1.0f, 1.0f}, std::string("强化 打造"), 120);
     caption.color = {1, 1, 1, 1};
-    Image img = draw();
+    Pixels img = draw();
     EXPECT_TRUE(near(img.at(img.w / 8, img.h - 10), {0, 0, 255}, 30)) << ::testing::PrintToString(img.at(img.w / 8, img.h - 10));
     EXPECT_TRUE(near(img.at(img.w / 8, 10), {255, 255, 0}, 30)) << ::testing::PrintToString(img.at(img.w / 8, 10));
     int white = 0;
@@ -286,7 +238,7 @@ TEST_F(GlSmoke, WorldSpaceBarsFaceTheCameraAndHideBehindMeshes) {
                              }};
     world.instantiate(bar, {0, 2, 0}, glm::quat(1, 0, 0, 0));
     world.step(1.0f / 60.0f);  // the canvas turns to the camera at the end of the frame
-    Image img = draw();
+    Pixels img = draw();
     EXPECT_TRUE(near(img.at(img.w / 2, img.h / 2), {255, 0, 0}, 30)) << ::testing::PrintToString(img.at(img.w / 2, img.h / 2));
     // Seen from the side, the bar has turned to the camera: not edge-on.
     cam.transform().setPosition({-10, 2, 0});

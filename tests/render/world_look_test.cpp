@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "WindowFixture.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -23,25 +24,12 @@ namespace {
 
 namespace meshes = engine::meshes;
 
-class WorldLook : public ::testing::Test {
+class WorldLook : public rendertest::WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return;
-        render::FrontendSettings s;
-        s.title = "森林 look test";
-        s.width = 200;
-        s.height = 150;
-        s.resizable = false;
-        s.vsync = false;
-        frontend = new render::Frontend(s);
-    }
-    static void TearDownTestSuite() {
-        delete frontend;
-        frontend = nullptr;
-    }
+    static void SetUpTestSuite() { openWindow("森林 look test", 200, 150); }
     void SetUp() override {
-        if (!frontend || !frontend->ok())
-            GTEST_SKIP() << "no display or no GL 3.3 context: " << (frontend ? frontend->error() : "DISPLAY unset");
+        WindowTest::SetUp();
+        if (IsSkipped()) return;
         settings().fog = false;
         settings().ambient = glm::vec3(0.5f);
         // No sun: faces show their colour times the ambient alone.
@@ -57,27 +45,13 @@ protected:
         c.clearColor = {1.0f, 0.0f, 1.0f, 1.0f};  // magenta: never part of the look
         return c;
     }
-    engine::GameObject& add(const char* name, engine::Mesh mesh, glm::vec3 at) {
-        engine::GameObject& o = world.create(name);
-        o.transform().setPosition(at);
-        o.addComponent<engine::MeshRenderer>(std::make_shared<engine::Mesh>(std::move(mesh)));
-        return o;
-    }
     // A white floor seen from straight above.
     void floorFromAbove() {
         camera({0, 10, 0}, {90, 0, 0});
         add("Floor", meshes::plane({60, 60}, 1, {1, 1, 1, 1}), {0, 0, 0});
     }
     // Pixel at x from the left, y from the bottom.
-    glm::ivec3 pixel(int x, int y) {
-        const glm::ivec2 size = frontend->drawableSize();
-        world.input().screenSize = glm::vec2(size);
-        frontend->makeCurrent();
-        frontend->renderer().render(world, size);
-        const std::vector<std::uint8_t> rgba = frontend->renderer().readPixels(size);
-        const std::size_t i = (static_cast<std::size_t>(size.y - 1 - y) * size.x + x) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
+    glm::ivec3 pixel(int x, int y) { return draw().at(x, y); }
     glm::ivec3 centre() {
         const glm::ivec2 size = frontend->drawableSize();
         return pixel(size.x / 2, size.y / 2);
@@ -85,11 +59,7 @@ protected:
     static bool near(glm::ivec3 a, glm::ivec3 b, int tolerance = 10) {
         return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance && std::abs(a.z - b.z) <= tolerance;
     }
-
-    static render::Frontend* frontend;
-    engine::World world;
 };
-render::Frontend* WorldLook::frontend = nullptr;
 
 TEST_F(WorldLook, TheSkyRunsFromHorizonToZenithBehindTheMeshes) {
     auto& s = settings();
