@@ -13,10 +13,8 @@ FT_Face face(void* p) { return static_cast<FT_Face>(p); }
 std::uint64_t key(char32_t cp, int px) { return (static_cast<std::uint64_t>(cp) << 16) | static_cast<std::uint64_t>(px); }
 }  // namespace
 
-GlyphAtlas::GlyphAtlas(int size) : size_(size), pixels_(static_cast<std::size_t>(size) * size, 0) {
-    dirtyTop_ = 0;
-    dirtyBottom_ = size_;
-}
+// One texel of padding round every glyph keeps linear filtering from bleeding neighbours in.
+GlyphAtlas::GlyphAtlas(int size) : ShelfAtlas(size, 1, 1) { startOver(1, 1, 0); }
 
 GlyphAtlas::~GlyphAtlas() {
     if (face_) FT_Done_Face(face(face_));
@@ -78,16 +76,11 @@ float GlyphAtlas::ascender(int px) { return metrics(std::clamp(px, kMinGlyphPixe
 
 void GlyphAtlas::reset() {
     glyphs_.clear();
-    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
-    shelfX_ = shelfY_ = 1;
-    shelfHeight_ = 0;
-    full_ = false;
-    dirtyTop_ = 0;
-    dirtyBottom_ = size_;
+    startOver(1, 1, 0);
 }
 
 void GlyphAtlas::beginFrame() {
-    if (full_) reset();
+    if (full()) reset();
 }
 
 const Glyph* GlyphAtlas::glyph(char32_t cp, int px) {
@@ -95,7 +88,7 @@ const Glyph* GlyphAtlas::glyph(char32_t cp, int px) {
     px = std::clamp(px, kMinGlyphPixels, kMaxGlyphPixels);
     const std::uint64_t k = key(cp, px);
     if (auto it = glyphs_.find(k); it != glyphs_.end()) return &it->second;
-    if (full_ || !setSize(px)) return nullptr;
+    if (full() || !setSize(px)) return nullptr;
     FT_Face f = face(face_);
     if (FT_Load_Char(f, static_cast<FT_ULong>(cp), FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) return nullptr;
     const FT_GlyphSlot slot = f->glyph;
@@ -107,30 +100,17 @@ const Glyph* GlyphAtlas::glyph(char32_t cp, int px) {
     g.bearingY = slot->bitmap_top;
     g.advance = static_cast<float>(slot->advance.x) / 64.0f;
     if (g.width > 0 && g.height > 0) {
-        // One pixel of padding keeps linear filtering from bleeding neighbours in.
-        if (shelfX_ + g.width + 1 > size_) {
-            shelfX_ = 1;
-            shelfY_ += shelfHeight_ + 1;
-            shelfHeight_ = 0;
-        }
-        if (shelfY_ + g.height + 1 > size_ || g.width + 2 > size_) {
-            full_ = true;
-            return nullptr;
-        }
+        const std::optional<glm::ivec2> at = place(g.width, g.height);
+        if (!at) return nullptr;
         for (int row = 0; row < g.height; ++row) {
             const std::uint8_t* src = bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch;
-            std::memcpy(&pixels_[static_cast<std::size_t>(shelfY_ + row) * size_ + shelfX_], src,
-                        static_cast<std::size_t>(g.width));
+            std::memcpy(texel(at->x, at->y + row), src, static_cast<std::size_t>(g.width));
         }
-        const float inv = 1.0f / static_cast<float>(size_);
-        g.u0 = static_cast<float>(shelfX_) * inv;
-        g.v0 = static_cast<float>(shelfY_) * inv;
-        g.u1 = static_cast<float>(shelfX_ + g.width) * inv;
-        g.v1 = static_cast<float>(shelfY_ + g.height) * inv;
-        dirtyTop_ = std::min(dirtyTop_, shelfY_);
-        dirtyBottom_ = std::max(dirtyBottom_, shelfY_ + g.height);
-        shelfX_ += g.width + 1;
-        shelfHeight_ = std::max(shelfHeight_, g.height);
+        const float inv = 1.0f / static_cast<float>(size());
+        g.u0 = static_cast<float>(at->x) * inv;
+        g.v0 = static_cast<float>(at->y) * inv;
+        g.u1 = static_cast<float>(at->x + g.width) * inv;
+        g.v1 = static_cast<float>(at->y + g.height) * inv;
     }
     return &glyphs_.emplace(k, g).first->second;
 }

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ShelfAtlas.h"
+
 namespace render {
 
 struct Glyph {
@@ -16,7 +18,7 @@ struct Glyph {
     float advance = 0;                     // pen advance in pixels
 };
 
-class GlyphAtlas {
+class GlyphAtlas : public ShelfAtlas {
 public:
     explicit GlyphAtlas(int size = 2048);
     ~GlyphAtlas();
@@ -37,13 +39,6 @@ public:
 
     // Clears a full atlas so the coming frame can lay its texts out again.
     void beginFrame();
-    int size() const { return size_; }
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-    // Rows [dirtyTop, dirtyBottom) changed since clearDirty().
-    bool dirty() const { return dirtyTop_ < dirtyBottom_; }
-    int dirtyTop() const { return dirtyTop_; }
-    int dirtyBottom() const { return dirtyBottom_; }
-    void clearDirty() { dirtyTop_ = size_; dirtyBottom_ = 0; }
 
 private:
     struct Metrics {
@@ -53,13 +48,8 @@ private:
     const Metrics& metrics(int pixelSize);
     void reset();
 
-    int size_;
-    std::vector<std::uint8_t> pixels_;
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     std::unordered_map<int, Metrics> metrics_;
-    int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
-    bool full_ = false;
-    int dirtyTop_ = 0, dirtyBottom_ = 0;
     int currentSize_ = 0;
     void* library_ = nullptr;  // FT_Library
     void* face_ = nullptr;     // FT_Face

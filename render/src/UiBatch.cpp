@@ -13,26 +13,20 @@ constexpr int kWhiteSize = 4;
 
 // ---------------------------------------------------------------- sprite atlas
 
-SpriteAtlas::SpriteAtlas(int size) : size_(size), pixels_(static_cast<std::size_t>(size) * size * 4, 0) { reset(); }
+SpriteAtlas::SpriteAtlas(int size) : ShelfAtlas(size, 4, 0) { reset(); }
 
 void SpriteAtlas::reset() {
     entries_.clear();
-    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    // The white patch in the top-left corner is the first shelf's start.
+    startOver(kWhiteSize + 1, 0, kWhiteSize);
     for (int y = 0; y < kWhiteSize; ++y)
-        for (int x = 0; x < kWhiteSize; ++x)
-            std::memset(&pixels_[(static_cast<std::size_t>(y) * size_ + x) * 4], 0xFF, 4);
-    white_ = glm::vec2(kWhiteSize * 0.5f / static_cast<float>(size_));
-    shelfX_ = kWhiteSize + 1;
-    shelfY_ = 0;
-    shelfHeight_ = kWhiteSize;
-    full_ = false;
-    dirtyTop_ = 0;
-    dirtyBottom_ = size_;
+        for (int x = 0; x < kWhiteSize; ++x) std::memset(texel(x, y), 0xFF, 4);
+    white_ = glm::vec2(kWhiteSize * 0.5f / static_cast<float>(size()));
 }
 
 void SpriteAtlas::beginFrame() {
     // Sprites that are gone free nothing until the atlas fills; then it starts over.
-    if (full_) reset();
+    if (full()) reset();
 }
 
 const SpriteAtlas::Entry* SpriteAtlas::find(const std::shared_ptr<const engine::Sprite>& s) {
@@ -42,29 +36,18 @@ const SpriteAtlas::Entry* SpriteAtlas::find(const std::shared_ptr<const engine::
     auto it = entries_.find(s.get());
     // An address can be reused by a new sprite after the old one is freed.
     if (it != entries_.end() && !it->second.source.expired() && it->second.source.lock() == s) return &it->second;
-    if (full_) return nullptr;
-    if (shelfX_ + s->width + 1 > size_) {
-        shelfX_ = 0;
-        shelfY_ += shelfHeight_ + 1;
-        shelfHeight_ = 0;
-    }
-    if (shelfY_ + s->height > size_ || s->width > size_) {
-        full_ = true;
-        return nullptr;
-    }
+    if (full()) return nullptr;
+    const std::optional<glm::ivec2> at = place(s->width, s->height);
+    if (!at) return nullptr;
     for (int row = 0; row < s->height; ++row)
-        std::memcpy(&pixels_[(static_cast<std::size_t>(shelfY_ + row) * size_ + shelfX_) * 4],
-                    &s->rgba[static_cast<std::size_t>(row) * s->width * 4], static_cast<std::size_t>(s->width) * 4);
-    const float inv = 1.0f / static_cast<float>(size_);
+        std::memcpy(texel(at->x, at->y + row), &s->rgba[static_cast<std::size_t>(row) * s->width * 4],
+                    static_cast<std::size_t>(s->width) * 4);
+    const float inv = 1.0f / static_cast<float>(size());
     Entry e;
     // Half a texel in from the edges, so linear filtering stays inside the sprite.
-    e.uv0 = {(static_cast<float>(shelfX_) + 0.5f) * inv, (static_cast<float>(shelfY_) + 0.5f) * inv};
-    e.uv1 = {(static_cast<float>(shelfX_ + s->width) - 0.5f) * inv, (static_cast<float>(shelfY_ + s->height) - 0.5f) * inv};
+    e.uv0 = {(static_cast<float>(at->x) + 0.5f) * inv, (static_cast<float>(at->y) + 0.5f) * inv};
+    e.uv1 = {(static_cast<float>(at->x + s->width) - 0.5f) * inv, (static_cast<float>(at->y + s->height) - 0.5f) * inv};
     e.source = s;
-    dirtyTop_ = std::min(dirtyTop_, shelfY_);
-    dirtyBottom_ = std::max(dirtyBottom_, shelfY_ + s->height);
-    shelfX_ += s->width + 1;
-    shelfHeight_ = std::max(shelfHeight_, s->height);
     return &(entries_[s.get()] = e);
 }
 
@@ -204,31 +187,27 @@ void UiPass::uploadAtlases(SpriteAtlas& sprites, GlyphAtlas& glyphs) {
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, spriteTex_);
-    if (spriteTexSize_ != sprites.size()) {
-        spriteTexSize_ = sprites.size();
-        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, spriteTexSize_, spriteTexSize_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                       sprites.pixels().data());
-        sprites.clearDirty();
-    } else if (sprites.dirty()) {
-        const int top = sprites.dirtyTop(), rows = sprites.dirtyBottom() - top;
-        gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, top, spriteTexSize_, rows, GL_RGBA, GL_UNSIGNED_BYTE,
-                          sprites.pixels().data() + static_cast<std::size_t>(top) * spriteTexSize_ * 4);
-        sprites.clearDirty();
-    }
+    upload(sprites, spriteTexSize_, GL_RGBA8, GL_RGBA);
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, glyphTex_);
-    if (glyphTexSize_ != glyphs.size()) {
-        glyphTexSize_ = glyphs.size();
-        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, glyphTexSize_, glyphTexSize_, 0, GL_RED, GL_UNSIGNED_BYTE,
-                       glyphs.pixels().data());
-        glyphs.clearDirty();
-    } else if (glyphs.dirty()) {
-        const int top = glyphs.dirtyTop(), rows = glyphs.dirtyBottom() - top;
-        gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, top, glyphTexSize_, rows, GL_RED, GL_UNSIGNED_BYTE,
-                          glyphs.pixels().data() + static_cast<std::size_t>(top) * glyphTexSize_);
-        glyphs.clearDirty();
-    }
+    upload(glyphs, glyphTexSize_, GL_R8, GL_RED);
     gl::ActiveTexture(GL_TEXTURE0);
+}
+
+void UiPass::upload(ShelfAtlas& atlas, int& texSize, GLint internalFormat, GLenum format) {
+    const std::size_t rowBytes = static_cast<std::size_t>(atlas.size()) * static_cast<std::size_t>(atlas.channels());
+    if (texSize != atlas.size()) {
+        texSize = atlas.size();
+        gl::TexImage2D(GL_TEXTURE_2D, 0, internalFormat, texSize, texSize, 0, format, GL_UNSIGNED_BYTE,
+                       atlas.pixels().data());
+    } else if (atlas.dirty()) {
+        const int top = atlas.dirtyTop(), rows = atlas.dirtyBottom() - top;
+        gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, top, texSize, rows, format, GL_UNSIGNED_BYTE,
+                          atlas.pixels().data() + static_cast<std::size_t>(top) * rowBytes);
+    } else {
+        return;
+    }
+    atlas.clearDirty();
 }
 
 void UiPass::draw(const UiBatch& batch, const glm::mat4& matrix, bool depthTest, SpriteAtlas& sprites,

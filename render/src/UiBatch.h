@@ -16,6 +16,7 @@
 #include "GlApi.h"
 #include "GlyphAtlas.h"
 #include "Shader.h"
+#include "ShelfAtlas.h"
 #include "engine/Sprite.h"
 #include "render/Renderer.h"
 
@@ -23,7 +24,7 @@ namespace render {
 
 // An RGBA atlas of the sprites drawn so far, with a white patch for plain
 // colours. A sprite is copied in on first use, so its pixels are fixed from then on.
-class SpriteAtlas {
+class SpriteAtlas : public ShelfAtlas {
 public:
     explicit SpriteAtlas(int size = 2048);
     struct Entry {
@@ -34,22 +35,11 @@ public:
     const Entry* find(const std::shared_ptr<const engine::Sprite>& sprite);
     glm::vec2 whiteUv() const { return white_; }
     void beginFrame();
-    int size() const { return size_; }
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-    bool dirty() const { return dirtyTop_ < dirtyBottom_; }
-    int dirtyTop() const { return dirtyTop_; }
-    int dirtyBottom() const { return dirtyBottom_; }
-    void clearDirty() { dirtyTop_ = size_; dirtyBottom_ = 0; }
 
 private:
     void reset();
-    int size_;
-    std::vector<std::uint8_t> pixels_;
     std::unordered_map<const engine::Sprite*, Entry> entries_;
     glm::vec2 white_{0.0f};
-    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
-    bool full_ = false;
-    int dirtyTop_ = 0, dirtyBottom_ = 0;
 };
 
 // A plane in which 2D UI coordinates are laid: (a, b) -> origin + a*x + b*y.
@@ -116,6 +106,8 @@ public:
 
 private:
     void uploadAtlases(SpriteAtlas& sprites, GlyphAtlas& glyphs);
+    // Sends an atlas's changed rows to the bound texture, all of it while the texture is new or of another size.
+    static void upload(ShelfAtlas& atlas, int& texSize, GLint internalFormat, GLenum format);
     Program program_;
     GLint uMatrix_ = -1;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, spriteTex_ = 0, glyphTex_ = 0;
