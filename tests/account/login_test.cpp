@@ -25,6 +25,18 @@ protected:
         return n;
     }
     std::size_t errors() { return errorsContaining(""); }
+    // Which control groups show, the one error line expected (or none for ""), and the enter-game calls.
+    void expectEnd(bool login, bool start, const char* error, int enterGame) {
+        EXPECT_EQ(shown(kLogin), login);
+        EXPECT_EQ(shown(kStart), start);
+        if (*error) {
+            EXPECT_EQ(errors(), 1u);
+            EXPECT_EQ(errorsContaining(error), 1u);
+        } else {
+            EXPECT_EQ(errors(), 0u);
+        }
+        EXPECT_EQ(local().enterGameCalls(), enterGame);
+    }
 };
 
 TEST_F(Login, CreationSetsTheServicesUpInOrderBeforeAnyAnswer) {
@@ -82,15 +94,7 @@ TEST_F(Login, EveryOutcomeAtStartEndsInItsControls) {
         TearDown();
         SetUp();
         startWith(c.outcome);
-        EXPECT_EQ(shown(kLogin), c.login);
-        EXPECT_EQ(shown(kStart), c.start);
-        if (*c.error) {
-            EXPECT_EQ(errors(), 1u);
-            EXPECT_EQ(errorsContaining(c.error), 1u);
-        } else {
-            EXPECT_EQ(errors(), 0u);
-        }
-        EXPECT_EQ(local().enterGameCalls(), c.enterGame);
+        expectEnd(c.login, c.start, c.error, c.enterGame);
         EXPECT_EQ(world->activeScene(), game::kStartScene) << "no outcome enters the game by itself";
     }
 }
@@ -143,15 +147,7 @@ TEST_F(Login, ExplicitLoginOutcomes) {
         button.press();
         run(1.0f);
         EXPECT_TRUE(journalHas("login"));
-        EXPECT_EQ(shown(kLogin), c.login);
-        EXPECT_EQ(shown(kStart), c.start);
-        if (*c.error) {
-            EXPECT_EQ(errors(), 1u);
-            EXPECT_EQ(errorsContaining(c.error), 1u);
-        } else {
-            EXPECT_EQ(errors(), 0u);
-        }
-        EXPECT_EQ(local().enterGameCalls(), c.enterGame);
+        expectEnd(c.login, c.start, c.error, c.enterGame);
     }
 }
 
