@@ -4,6 +4,7 @@
 #include "InputScript.h"
 #include "StartFixture.h"
 #include "flow/ButtonGame登录.h"
+#include "support/Scripts.h"
 
 namespace {
 
@@ -64,15 +65,10 @@ TEST_F(EnterGate, WithTheToggleTickedTheReminderGoesAtOnceAndTheHomeSceneLoads) 
 }
 
 TEST_F(EnterGate, APlayerTicksTheBoxAndTapsEnterThroughTheScreen) {
-    std::string error;
-    auto script = app::InputScript::parse(std::string("click ") + kEnter + "\nclick " + kToggle + "\nclick " + kEnter +
-                                              "\nwaitscene GameHome 5\n",
-                                          error);
-    ASSERT_TRUE(script) << error;
-    for (int i = 0; i < 600 && !script->done(); ++i) {
-        script->beforeFrame(*world);
-        world->step(kDt);
-    }
+    auto script = testsupport::playScript(
+        *world, std::string("click ") + kEnter + "\nclick " + kToggle + "\nclick " + kEnter + "\nwaitscene GameHome 5\n",
+        600, kDt);
+    ASSERT_TRUE(script);
     EXPECT_TRUE(script->problems().empty()) << script->problems().front();
     EXPECT_EQ(world->activeScene(), game::kHomeScene);
     EXPECT_EQ(enterSounds(), (std::vector<std::string>{"EnterError", "Chose"}));

@@ -4,6 +4,7 @@
 
 #include "../flow/FlowFixture.h"
 #include "InputScript.h"
+#include "support/Scripts.h"
 
 namespace {
 
@@ -37,14 +38,9 @@ TEST(InputScriptParse, RefusesBadLinesWithTheirNumber) {
 class ScriptOnHome : public flowtest::HomeFixture {
 protected:
     void play(const std::string& text, int maxFrames = 2000) {
-        std::string error;
-        auto parsed = app::InputScript::parse(text, error);
-        ASSERT_TRUE(parsed) << error;
-        script = std::move(*parsed);
-        for (int i = 0; i < maxFrames && !script.done(); ++i) {
-            script.beforeFrame(*world);
-            world->step(kDt);
-        }
+        auto played = testsupport::playScript(*world, text, maxFrames, kDt);
+        ASSERT_TRUE(played);
+        script = std::move(*played);
         ASSERT_TRUE(script.done());
     }
     app::InputScript script;

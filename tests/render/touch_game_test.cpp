@@ -18,6 +18,7 @@
 #include "engine/ui/UI.h"
 #include "flow/GameManager.h"
 #include "render/Frontend.h"
+#include "support/Scripts.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -99,13 +100,7 @@ TEST_F(TouchGame, TapOpensATabAndADragEquipsTheSword) {
 
 TEST_F(TouchGame, OneFingerHoldsTheJoystickWhileAnotherTapsReturn) {
     // Into the battle the way a player taps through the home screen.
-    std::string error;
-    auto script = app::InputScript::parse(app::battleScript("1"), error);
-    ASSERT_TRUE(script) << error;
-    for (int i = 0; i < 60 * 60 && !script->done(); ++i) {
-        script->beforeFrame(world);
-        world.step(kDt);
-    }
+    ASSERT_TRUE(testsupport::playScript(world, app::battleScript("1"), 60 * 60, kDt));
     ASSERT_EQ(world.activeScene(), game::kBattleScene);
     frames(30);
     engine::GameObject* heroObject = world.findWithTag("Player");

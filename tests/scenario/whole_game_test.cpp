@@ -17,6 +17,7 @@
 #include "flow/RunStats.h"
 #include "inventory/InventoryManager.h"
 #include "support/Env.h"
+#include "support/Scripts.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -42,13 +43,8 @@ protected:
 
     // Plays script lines until they are done; every line must have worked.
     void play(const std::string& text, int maxFrames = 60 * 120) {
-        std::string error;
-        auto script = app::InputScript::parse(text, error);
-        ASSERT_TRUE(script) << error;
-        for (int i = 0; i < maxFrames && !script->done(); ++i) {
-            script->beforeFrame(world);
-            world.step(kDt);
-        }
+        auto script = testsupport::playScript(world, text, maxFrames, kDt);
+        ASSERT_TRUE(script);
         ASSERT_TRUE(script->done()) << text;
         for (const std::string& p : script->problems()) ADD_FAILURE() << p;
     }
