@@ -16,6 +16,7 @@
 #include "data/SaveSettings.h"
 #include "engine/World.h"
 #include "support/Files.h"
+#include "support/SaveTexts.h"
 
 namespace fs = std::filesystem;
 
@@ -45,14 +46,9 @@ protected:
 std::map<std::string, std::string> newGameTexts() {
     engine::World w;
     auto& dm = w.create("DataManager").addComponent<game::DataManager>();
+    const auto texts = testsupport::saveTexts(dm);
     std::map<std::string, std::string> out;
-    out["/Player.txt"] = game::ToJsonArray(dm.listDataPlayer);
-    out["/Shop.txt"] = game::ToJsonArray(dm.listDataShop);
-    out["/Knapsack.txt"] = game::ToJsonArray(dm.listDataKnapsack);
-    out["/Equip.txt"] = game::ToJsonArray(dm.listDataEquip);
-    out["/Action.txt"] = game::ToJsonArray(dm.listDataAction);
-    out["/QiangHua.txt"] = game::ToJsonArray(dm.listData强化);
-    out["/DaZao.txt"] = game::ToJsonArray(dm.listData打造);
+    for (std::size_t i = 0; i < texts.size(); ++i) out[game::kSaveFileNames[i]] = texts[i];
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include "data/SaveCodec.h"
 #include "data/SaveSettings.h"
 #include "engine/World.h"
+#include "support/SaveTexts.h"
 
 namespace datatest {
 
@@ -69,16 +70,15 @@ protected:
     std::unique_ptr<engine::World> world;
 };
 
-// The seven file names without their slash.
+// The seven file names, each after the data folder.
 inline const char* const kSevenFiles[] = {"/Player.txt", "/Shop.txt",     "/Knapsack.txt", "/Equip.txt",
                                           "/Action.txt", "/QiangHua.txt", "/DaZao.txt"};
 
 // Every list of a manager as the JSON text a save would hold, for comparisons.
 inline std::string Snapshot(const game::DataManager& d) {
-    return game::ToJsonArray(d.listDataPlayer) + game::ToJsonArray(d.listDataShop) +
-           game::ToJsonArray(d.listDataKnapsack) + game::ToJsonArray(d.listDataEquip) +
-           game::ToJsonArray(d.listDataAction) + game::ToJsonArray(d.listData强化) +
-           game::ToJsonArray(d.listData打造);
+    std::string out;
+    for (const std::string& text : testsupport::saveTexts(d)) out += text;
+    return out;
 }
 
 }  // namespace datatest

@@ -23,6 +23,7 @@
 #include "engine/World.h"
 #include "support/Env.h"
 #include "support/Files.h"
+#include "support/SaveTexts.h"
 
 namespace hardening {
 
@@ -82,12 +83,7 @@ struct GameRun {
 // The seven lists as the JSON text their files would hold.
 using Lists = std::array<std::string, 7>;
 
-inline Lists ListsOf(const game::DataManager& d) {
-    return {game::ToJsonArray(d.listDataPlayer), game::ToJsonArray(d.listDataShop),
-            game::ToJsonArray(d.listDataKnapsack), game::ToJsonArray(d.listDataEquip),
-            game::ToJsonArray(d.listDataAction),   game::ToJsonArray(d.listData强化),
-            game::ToJsonArray(d.listData打造)};
-}
+inline Lists ListsOf(const game::DataManager& d) { return testsupport::saveTexts(d); }
 
 // The names of the files whose lists differ, or "" when all seven agree.
 inline std::string DiffLists(const Lists& got, const Lists& want) {
