@@ -16,8 +16,6 @@ using glm::vec4;
 
 namespace {
 
-engine::MeshPtr share(engine::Mesh mesh) { return std::make_shared<const engine::Mesh>(std::move(mesh)); }
-
 vec4 shade(vec4 c, float k) { return {std::min(c.x * k, 1.0f), std::min(c.y * k, 1.0f), std::min(c.z * k, 1.0f), c.w}; }
 
 // Proportions and colours of a kind, in model units.
@@ -87,7 +85,7 @@ engine::MeshPtr body(EnemyKind kind, const Look& l, vec4 metal) {
         parts.push_back(m::part(m::box({t.x * 0.9f, t.y + hip * 0.6f, 0.04f}, {0.55f, 0.05f, 0.08f, 1}),
                                 m::place({0, hip + t.y * 0.5f - hip * 0.3f, -t.z * 0.5f - 0.03f}, {-6, 0, 0})));
     }
-    return share(m::merge(parts, "enemyBody"));
+    return m::share(m::merge(parts, "enemyBody"));
 }
 
 engine::MeshPtr head(EnemyKind kind, const Look& l, vec4 metal, int star) {
@@ -149,7 +147,7 @@ engine::MeshPtr head(EnemyKind kind, const Look& l, vec4 metal, int star) {
         }
     if (star > 0 && kind == EnemyKind::Bandit)  // the bandit wears its grade as a band round the hood
         parts.push_back(m::part(m::cylinder(s * 0.52f, 0.06f, 8, metal), m::place({0, cy + s * 0.22f, -0.02f})));
-    return share(m::merge(parts, "enemyHead"));
+    return m::share(m::merge(parts, "enemyHead"));
 }
 
 engine::MeshPtr arm(EnemyKind kind, const Look& l, vec4 metal, bool right) {
@@ -183,7 +181,7 @@ engine::MeshPtr arm(EnemyKind kind, const Look& l, vec4 metal, bool right) {
                 break;  // fists
         }
     }
-    return share(m::merge(parts, right ? "enemyArmR" : "enemyArmL"));
+    return m::share(m::merge(parts, right ? "enemyArmR" : "enemyArmL"));
 }
 
 engine::MeshPtr leg(EnemyKind kind, const Look& l, vec4 metal) {
@@ -197,7 +195,7 @@ engine::MeshPtr leg(EnemyKind kind, const Look& l, vec4 metal) {
     // Kickers wear the grade's metal on the knee.
     if (kind == EnemyKind::Brute || kind == EnemyKind::Bandit || kind == EnemyKind::Boss)
         parts.push_back(m::part(m::box({t * 1.15f, 0.12f, 0.05f}, metal), m::place({0, -len * 0.48f, t * 0.5f + 0.01f})));
-    return share(m::merge(parts, "enemyLeg"));
+    return m::share(m::merge(parts, "enemyLeg"));
 }
 
 }  // namespace

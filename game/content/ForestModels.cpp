@@ -14,8 +14,6 @@ using glm::vec4;
 
 namespace {
 
-engine::MeshPtr share(engine::Mesh mesh) { return std::make_shared<const engine::Mesh>(std::move(mesh)); }
-
 const vec4 kBark{0.40f, 0.27f, 0.16f, 1.0f};
 const vec4 kStone{0.52f, 0.53f, 0.55f, 1.0f};
 
@@ -30,7 +28,7 @@ vec4 leafColor(unsigned variant, float brightness) {
 }  // namespace
 
 engine::MeshPtr ground(glm::vec2 size) {
-    return share(m::merge({m::part(m::plane(size, 48, {0.33f, 0.56f, 0.26f, 1.0f}, 0.05f, 7))}, "forestGround"));
+    return m::share(m::merge({m::part(m::plane(size, 48, {0.33f, 0.56f, 0.26f, 1.0f}, 0.05f, 7))}, "forestGround"));
 }
 
 engine::MeshPtr pine(float h, unsigned variant) {
@@ -43,13 +41,13 @@ engine::MeshPtr pine(float h, unsigned variant) {
         parts.push_back(m::part(m::cone(radius, tier, 7, leafColor(variant, 1.0f - 0.08f * float(i))),
                                 m::place({0, y, 0}, {0, 25.0f * float(i + variant % 3), 0})));
     }
-    return share(m::merge(parts, "pine"));
+    return m::share(m::merge(parts, "pine"));
 }
 
 engine::MeshPtr broadleaf(float h, unsigned variant) {
     const float trunk = h * 0.45f;
     const vec4 leaf = leafColor(variant + 1, 1.1f);
-    return share(m::merge({m::part(m::cylinder(0.18f, trunk, 6, kBark), m::place({0, trunk * 0.5f, 0})),
+    return m::share(m::merge({m::part(m::cylinder(0.18f, trunk, 6, kBark), m::place({0, trunk * 0.5f, 0})),
                            m::part(m::sphere(h * 0.30f, 3, 7, leaf), m::place({0, trunk + h * 0.18f, 0})),
                            m::part(m::sphere(h * 0.20f, 3, 6, leafColor(variant, 1.0f)),
                                    m::place({h * 0.18f, trunk + h * 0.06f, h * 0.06f})),
@@ -60,20 +58,20 @@ engine::MeshPtr broadleaf(float h, unsigned variant) {
 
 engine::MeshPtr rock(vec3 size, unsigned variant) {
     const vec4 c{kStone.x + 0.03f * float(variant % 3), kStone.y + 0.02f * float(variant % 2), kStone.z, 1.0f};
-    return share(m::merge({m::part(m::sphere(0.5f, 3, 6, c), m::place({0, size.y * 0.45f, 0}, {0, 30.0f * float(variant), 0}, size)),
+    return m::share(m::merge({m::part(m::sphere(0.5f, 3, 6, c), m::place({0, size.y * 0.45f, 0}, {0, 30.0f * float(variant), 0}, size)),
                            m::part(m::sphere(0.32f, 2, 5, {c.x * 0.9f, c.y * 0.9f, c.z * 0.9f, 1}),
                                    m::place({size.x * 0.3f, size.y * 0.25f, size.z * 0.2f}, {0, 0, 0}, size))},
                           "rock"));
 }
 
 engine::MeshPtr bush(float s, unsigned variant) {
-    return share(m::merge({m::part(m::sphere(s * 0.5f, 2, 6, leafColor(variant, 0.9f)), m::place({0, s * 0.3f, 0})),
+    return m::share(m::merge({m::part(m::sphere(s * 0.5f, 2, 6, leafColor(variant, 0.9f)), m::place({0, s * 0.3f, 0})),
                            m::part(m::sphere(s * 0.35f, 2, 6, leafColor(variant + 1, 1.05f)), m::place({s * 0.35f, s * 0.22f, 0.1f}))},
                           "bush"));
 }
 
 engine::MeshPtr standingStone(float h) {
-    return share(m::merge({m::part(m::box({0.7f, h, 0.45f}, kStone), m::place({0, h * 0.5f, 0}, {0, 0, 4.0f})),
+    return m::share(m::merge({m::part(m::box({0.7f, h, 0.45f}, kStone), m::place({0, h * 0.5f, 0}, {0, 0, 4.0f})),
                            m::part(m::box({0.8f, 0.2f, 0.55f}, {0.45f, 0.46f, 0.48f, 1}), m::place({0, 0.1f, 0}))},
                           "standingStone"));
 }

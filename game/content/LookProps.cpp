@@ -18,8 +18,6 @@ namespace {
 const vec4 kBark{0.42f, 0.28f, 0.16f, 1.0f};
 const vec4 kStone{0.56f, 0.56f, 0.58f, 1.0f};
 
-engine::MeshPtr share(engine::Mesh mesh) { return std::make_shared<const engine::Mesh>(std::move(mesh)); }
-
 // A stable pseudo-random number in -1..1 for a position and a seed.
 float hashAt(vec3 p, unsigned seed, unsigned axis) {
     const auto q = [](float v) { return static_cast<unsigned>(static_cast<int>(std::lround(v * 1000.0f))); };
@@ -62,7 +60,7 @@ engine::MeshPtr pineTree(int variant) {
                                            m::part(m::cone(1.05f, 1.6f, 7, shade(g, 1.08f)), m::place({0, 2.85f, 0}, {0, 20, 0})),
                                            m::part(m::cone(0.68f, 1.3f, 7, shade(g, 1.16f)), m::place({0, 3.7f, 0}, {0, 40, 0}))});
             roughen(crown, 0.07f, 11u + unsigned(i));
-            v.push_back(share(m::merge({m::part(m::cylinder(0.16f, 1.3f, 6, kBark), m::place({0, 0.65f, 0})),
+            v.push_back(m::share(m::merge({m::part(m::cylinder(0.16f, 1.3f, 6, kBark), m::place({0, 0.65f, 0})),
                                         m::part(std::move(crown))},
                                        "pine" + std::to_string(i))));
         }
@@ -81,7 +79,7 @@ engine::MeshPtr roundTree(int variant) {
                                            m::part(m::sphere(0.9f, 3, 6, shade(g, 1.1f)), m::place({0.65f, 3.2f, 0.2f})),
                                            m::part(m::sphere(0.85f, 3, 6, shade(g, 0.92f)), m::place({-0.6f, 3.0f, -0.3f}))});
             roughen(crown, 0.13f, 23u + unsigned(i));
-            v.push_back(share(m::merge({m::part(m::cylinder(0.18f, 1.8f, 6, kBark), m::place({0, 0.9f, 0})),
+            v.push_back(m::share(m::merge({m::part(m::cylinder(0.18f, 1.8f, 6, kBark), m::place({0, 0.9f, 0})),
                                         m::part(m::cylinder(0.07f, 0.8f, 4, kBark), m::place({0.3f, 1.9f, 0}, {0, 0, -35})),
                                         m::part(std::move(crown))},
                                        "round_tree" + std::to_string(i))));
@@ -102,7 +100,7 @@ engine::MeshPtr rock(int variant) {
                                         m::place({0.05f, 0.42f, 0}, {0, 0, 0}, {1.2f, 0.35f, 0.9f})));
             engine::Mesh r = m::merge(parts, "rock" + std::to_string(i));
             roughen(r, 0.09f, 37u + unsigned(i));
-            v.push_back(share(std::move(r)));
+            v.push_back(m::share(std::move(r)));
         }
         return v;
     }();
@@ -113,7 +111,7 @@ engine::MeshPtr tent() {
     static const engine::MeshPtr mesh = [] {
         const vec4 canvas{0.88f, 0.76f, 0.52f, 1}, stripe{0.72f, 0.30f, 0.20f, 1}, dark{0.22f, 0.14f, 0.08f, 1};
         // A three-sided prism with one edge up is a ridge tent; turned so it runs along z.
-        return share(m::merge({m::part(m::cylinder(1.3f, 2.4f, 3, canvas), m::place({0, 0.65f, 0}, {0, 90, 90})),
+        return m::share(m::merge({m::part(m::cylinder(1.3f, 2.4f, 3, canvas), m::place({0, 0.65f, 0}, {0, 90, 90})),
                                m::part(m::cylinder(1.33f, 0.25f, 3, stripe), m::place({0, 0.665f, -0.9f}, {0, 90, 90})),
                                m::part(m::cylinder(1.33f, 0.25f, 3, stripe), m::place({0, 0.665f, 0.9f}, {0, 90, 90})),
                                m::part(m::cylinder(0.72f, 0.04f, 3, dark), m::place({0, 0.36f, -1.21f}, {0, 90, 90})),
@@ -145,14 +143,14 @@ engine::MeshPtr campfire() {
         }
         engine::Mesh fire = m::merge(parts, "campfire");
         roughen(fire, 0.02f, 41u);
-        return share(std::move(fire));
+        return m::share(std::move(fire));
     }();
     return mesh;
 }
 
 engine::MeshPtr flame() {
     static const engine::MeshPtr mesh =
-        share(m::merge({m::part(m::cone(0.30f, 0.85f, 6, {1.0f, 0.46f, 0.10f, 1}), m::place({0, 0.47f, 0})),
+        m::share(m::merge({m::part(m::cone(0.30f, 0.85f, 6, {1.0f, 0.46f, 0.10f, 1}), m::place({0, 0.47f, 0})),
                         m::part(m::cone(0.18f, 0.65f, 5, {1.0f, 0.78f, 0.25f, 1}), m::place({0.04f, 0.42f, -0.03f}, {0, 30, 0})),
                         m::part(m::cone(0.12f, 0.45f, 5, {1.0f, 0.60f, 0.15f, 1}), m::place({-0.14f, 0.30f, 0.08f}, {0, 0, 18}))},
                        "flame"));
@@ -165,7 +163,7 @@ engine::MeshPtr logSeat() {
                                      m::part(m::cylinder(0.05f, 0.35f, 4, kBark), m::place({0.3f, 0.42f, 0.05f}, {0, 0, -30}))},
                                     "log_seat");
         roughen(log, 0.02f, 43u);
-        return share(std::move(log));
+        return m::share(std::move(log));
     }();
     return mesh;
 }
@@ -183,7 +181,7 @@ engine::MeshPtr grassTuft(int variant) {
                 parts.push_back(m::part(m::cone(0.045f, h, 3, g),
                                         m::place({std::sin(r) * 0.06f, h * 0.5f, std::cos(r) * 0.06f}, {14.0f, a, 0})));
             }
-            v.push_back(share(m::merge(parts, "grass" + std::to_string(i))));
+            v.push_back(m::share(m::merge(parts, "grass" + std::to_string(i))));
         }
         return v;
     }();
@@ -202,7 +200,7 @@ engine::MeshPtr flowers(int variant) {
                 parts.push_back(m::part(m::cylinder(0.012f, h, 3, {0.30f, 0.55f, 0.22f, 1}), m::place(at[k] + vec3(0, h * 0.5f, 0))));
                 parts.push_back(m::part(m::sphere(0.055f, 2, 5, head), m::place(at[k] + vec3(0, h, 0))));
             }
-            v.push_back(share(m::merge(parts, "flowers")));
+            v.push_back(m::share(m::merge(parts, "flowers")));
         }
         return v;
     }();
@@ -214,7 +212,7 @@ engine::MeshPtr clearing(float radius) {
                                   m::part(m::cylinder(radius * 1.08f, 0.026f, 28, {0.52f, 0.52f, 0.30f, 1}), m::place({0, 0.008f, 0})),
                                   m::part(m::cylinder(radius, 0.03f, 28, {0.58f, 0.48f, 0.32f, 1}), m::place({0, 0.01f, 0}))},
                                  "clearing");
-    return share(std::move(mesh));
+    return m::share(std::move(mesh));
 }
 
 }  // namespace game::look

@@ -21,12 +21,10 @@ namespace {
 
 constexpr float kPickupRadius = 0.6f;  // world units: the trigger sphere round the drop
 
-MeshPtr share(engine::Mesh mesh) { return std::make_shared<const engine::Mesh>(std::move(mesh)); }
-
 MeshPtr chestMesh() {
     const vec4 wood{0.55f, 0.34f, 0.16f, 1};
     const vec4 band{0.30f, 0.30f, 0.33f, 1};
-    return share(m::merge({m::part(m::box({0.8f, 0.42f, 0.52f}, wood), m::place({0, 0.21f, 0})),
+    return m::share(m::merge({m::part(m::box({0.8f, 0.42f, 0.52f}, wood), m::place({0, 0.21f, 0})),
                            m::part(m::box({0.84f, 0.16f, 0.56f}, {0.62f, 0.40f, 0.19f, 1}), m::place({0, 0.50f, 0})),
                            m::part(m::box({0.06f, 0.60f, 0.58f}, band), m::place({-0.26f, 0.30f, 0})),
                            m::part(m::box({0.06f, 0.60f, 0.58f}, band), m::place({0.26f, 0.30f, 0})),
@@ -42,12 +40,12 @@ MeshPtr markerMesh(int grade) {
         const float x = (float(i) - float(grade - 1) * 0.5f) * 0.14f;
         parts.push_back(m::part(m::cone(0.04f, 0.12f, 4, c), m::place({x, 0.18f, 0})));
     }
-    return share(m::merge(parts, "chestMarker" + std::to_string(grade)));
+    return m::share(m::merge(parts, "chestMarker" + std::to_string(grade)));
 }
 
 MeshPtr bottleMesh() {
     const vec4 glass{0.85f, 0.12f, 0.16f, 1};
-    return share(m::merge({m::part(m::sphere(0.20f, 3, 8, glass), m::place({0, 0.22f, 0})),
+    return m::share(m::merge({m::part(m::sphere(0.20f, 3, 8, glass), m::place({0, 0.22f, 0})),
                            m::part(m::cylinder(0.07f, 0.16f, 6, {0.92f, 0.30f, 0.32f, 1}), m::place({0, 0.46f, 0})),
                            m::part(m::cylinder(0.08f, 0.06f, 6, {0.52f, 0.34f, 0.18f, 1}), m::place({0, 0.56f, 0}))},
                           "bottle"));

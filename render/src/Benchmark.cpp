@@ -27,23 +27,21 @@ using engine::MeshPtr;
 using glm::vec3;
 using glm::vec4;
 
-MeshPtr share(engine::Mesh m) { return std::make_shared<engine::Mesh>(std::move(m)); }
-
 // ---- the models: a few hundred triangles at most each
 MeshPtr treeMesh() {
-    return share(meshes::merge({meshes::part(meshes::cylinder(0.18f, 1.2f, 6, {0.45f, 0.3f, 0.18f, 1}), meshes::place({0, 0.6f, 0})),
+    return meshes::share(meshes::merge({meshes::part(meshes::cylinder(0.18f, 1.2f, 6, {0.45f, 0.3f, 0.18f, 1}), meshes::place({0, 0.6f, 0})),
                                 meshes::part(meshes::cone(1.1f, 1.8f, 7, {0.16f, 0.45f, 0.2f, 1}), meshes::place({0, 1.9f, 0})),
                                 meshes::part(meshes::cone(0.8f, 1.4f, 7, {0.2f, 0.55f, 0.24f, 1}), meshes::place({0, 2.7f, 0}))},
                                "tree"));
 }
 
 MeshPtr rockMesh() {
-    return share(meshes::merge({meshes::part(meshes::sphere(0.6f, 3, 5, {0.5f, 0.5f, 0.52f, 1}), meshes::place({0, 0.25f, 0}, {0, 0, 0}, {1.3f, 0.7f, 1.0f}))},
+    return meshes::share(meshes::merge({meshes::part(meshes::sphere(0.6f, 3, 5, {0.5f, 0.5f, 0.52f, 1}), meshes::place({0, 0.25f, 0}, {0, 0, 0}, {1.3f, 0.7f, 1.0f}))},
                                "rock"));
 }
 
 MeshPtr creatureMesh(vec4 body, vec4 head, float size) {
-    return share(meshes::merge(
+    return meshes::share(meshes::merge(
         {meshes::part(meshes::capsule(0.35f * size, 1.1f * size, 6, 2, body), meshes::place({0, 0.55f * size, 0})),
          meshes::part(meshes::sphere(0.3f * size, 3, 6, head), meshes::place({0, 1.3f * size, 0.05f * size})),
          meshes::part(meshes::cone(0.1f * size, 0.3f * size, 4, head), meshes::place({-0.18f * size, 1.6f * size, 0})),
@@ -54,7 +52,7 @@ MeshPtr creatureMesh(vec4 body, vec4 head, float size) {
 }
 
 MeshPtr heroMesh() {
-    return share(meshes::merge(
+    return meshes::share(meshes::merge(
         {meshes::part(meshes::capsule(0.32f, 1.2f, 8, 2, {0.2f, 0.35f, 0.75f, 1}), meshes::place({0, 0.6f, 0})),
          meshes::part(meshes::sphere(0.26f, 3, 7, {0.95f, 0.8f, 0.65f, 1}), meshes::place({0, 1.42f, 0})),
          meshes::part(meshes::box({0.08f, 0.9f, 0.04f}, {0.85f, 0.85f, 0.9f, 1}), meshes::place({0.42f, 0.9f, 0.25f}, {60, 0, 0})),
@@ -145,7 +143,7 @@ void buildBenchmarkBattle(engine::World& world) {
 
     GameObject& ground = world.create("Ground");
     ground.setTag("Ground");
-    ground.addComponent<engine::MeshRenderer>(share(meshes::plane({200, 200}, 24, {0.32f, 0.55f, 0.25f, 1}, 0.08f, 3)));
+    ground.addComponent<engine::MeshRenderer>(meshes::share(meshes::plane({200, 200}, 24, {0.32f, 0.55f, 0.25f, 1}, 0.08f, 3)));
 
     engine::Random rng;
     rng.reseed(7);
@@ -174,7 +172,7 @@ void buildBenchmarkBattle(engine::World& world) {
 
     // 50 enemies in front of the hero, each with four swinging limbs and its health bar.
     const MeshPtr enemy = creatureMesh({0.55f, 0.25f, 0.6f, 1}, {0.7f, 0.4f, 0.75f, 1}, 1.0f);
-    const MeshPtr limb = share(meshes::capsule(0.1f, 0.6f, 5, 1, {0.45f, 0.2f, 0.5f, 1}));
+    const MeshPtr limb = meshes::share(meshes::capsule(0.1f, 0.6f, 5, 1, {0.45f, 0.2f, 0.5f, 1}));
     for (int i = 0; i < 50; ++i) {
         const vec3 at(static_cast<float>(i % 10) * 1.6f - 7.2f, 0, 2.0f + static_cast<float>(i / 10) * 1.8f);
         engine::Prefab prefab{"Enemy", [&](GameObject& e) {
@@ -226,10 +224,10 @@ void buildBenchmarkBattle(engine::World& world) {
     }
 
     // Drops, effects and the click marker.
-    const MeshPtr chest = share(meshes::merge({meshes::part(meshes::box({0.6f, 0.4f, 0.4f}, {0.6f, 0.4f, 0.15f, 1})),
+    const MeshPtr chest = meshes::share(meshes::merge({meshes::part(meshes::box({0.6f, 0.4f, 0.4f}, {0.6f, 0.4f, 0.15f, 1})),
                                                meshes::part(meshes::box({0.64f, 0.08f, 0.44f}, {0.9f, 0.75f, 0.2f, 1}), meshes::place({0, 0.2f, 0}))},
                                               "chest"));
-    const MeshPtr bottle = share(meshes::merge({meshes::part(meshes::sphere(0.18f, 3, 6, {0.9f, 0.1f, 0.15f, 1})),
+    const MeshPtr bottle = meshes::share(meshes::merge({meshes::part(meshes::sphere(0.18f, 3, 6, {0.9f, 0.1f, 0.15f, 1})),
                                                 meshes::part(meshes::cylinder(0.06f, 0.15f, 6, {0.8f, 0.8f, 0.8f, 1}), meshes::place({0, 0.2f, 0}))},
                                                "bottle"));
     for (int i = 0; i < 6; ++i) {
@@ -238,7 +236,7 @@ void buildBenchmarkBattle(engine::World& world) {
         d.transform().setPosition({static_cast<float>(i) * 1.5f - 4.0f, 0.2f, 1.0f});
         d.addComponent<engine::MeshRenderer>(i % 2 ? chest : bottle);
     }
-    const MeshPtr spark = share(meshes::sphere(0.5f, 3, 6, {1.0f, 0.8f, 0.3f, 1}));
+    const MeshPtr spark = meshes::share(meshes::sphere(0.5f, 3, 6, {1.0f, 0.8f, 0.3f, 1}));
     for (int i = 0; i < 8; ++i) {
         GameObject& fx = world.create("Effect");
         fx.transform().setPosition({static_cast<float>(i) * 1.8f - 6.0f, 1.0f, 4.0f});
@@ -246,7 +244,7 @@ void buildBenchmarkBattle(engine::World& world) {
     }
     GameObject& marker = world.create("ClickMarker");
     marker.transform().setPosition({2, 0.02f, 3});
-    marker.addComponent<engine::MeshRenderer>(share(meshes::cylinder(0.5f, 0.04f, 12, {0.2f, 1, 0.4f, 1})), vec4(1, 1, 1, 0.7f));
+    marker.addComponent<engine::MeshRenderer>(meshes::share(meshes::cylinder(0.5f, 0.04f, 12, {0.2f, 1, 0.4f, 1})), vec4(1, 1, 1, 0.7f));
 
     // The HUD.
     GameObject& hud = world.create("Canvas");

@@ -4,6 +4,8 @@
 // vertices, so facets read clearly under a single sun. Triangles wind so that
 // cross(b - a, c - a) points out of the shape.
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -11,6 +13,9 @@
 #include "engine/render/Mesh.h"
 
 namespace engine::meshes {
+
+// A built mesh, frozen to be shared by any number of renderers.
+inline MeshPtr share(Mesh mesh) { return std::make_shared<const Mesh>(std::move(mesh)); }
 
 // An axis-aligned box of this size.
 Mesh box(glm::vec3 size, glm::vec4 color);
