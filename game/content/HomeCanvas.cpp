@@ -175,22 +175,21 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     out.clearedPanel = &cleared;
 
     // ---- wiring of the authored references
-    loadPanel.actionPanel = &action;
-    loadPanel.joystickPanel = &hud;
-    loadPanel.playerInfoPlayer = &info;
-    loadPanel.imageHead = &head;
-    loadPanel.rawImage = &raw;
+    // The loading screen and the return button switch the same panels between home and battle.
+    auto wireSwitchedPanels = [&](auto& c) {
+        c.actionPanel = &action;
+        c.joystickPanel = &hud;
+        c.playerInfoPlayer = &info;
+        c.imageHead = &head;
+        c.rawImage = &raw;
+        c.一键入库Go = &stock.gameObject();
+    };
+    wireSwitchedPanels(loadPanel);
     loadPanel.回城Panel = &back.gameObject();
-    loadPanel.一键入库Go = &stock.gameObject();
     loadPanel.loadSlider = &loadSlider;
     loadPanel.loadText = &loadText;
 
-    backController.actionPanel = &action;
-    backController.joystickPanel = &hud;
-    backController.playerInfoPlayer = &info;
-    backController.imageHead = &head;
-    backController.rawImage = &raw;
-    backController.一键入库Go = &stock.gameObject();
+    wireSwitchedPanels(backController);
     backController.bottomButtonPanle = &bottom;
     backController.shopPanel = &shop;
 
