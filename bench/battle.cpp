@@ -43,24 +43,44 @@
 
 namespace {
 std::atomic<long long> gAllocations{0};
-// With FOREST_TRACE_ALLOCS set, the first allocations of the measured frames
-// print their call stacks (to find what allocates per frame).
+// With FOREST_TRACE_ALLOCS set, the call stacks of the measured frames
+// allocations are gathered (in fixed tables, so the tracing itself does not
+// allocate) and the most frequent ones printed at the end, to find what
+// allocates per frame.
 bool gTrace = false;
-int gTraced = 0;
 thread_local bool gInTrace = false;
+constexpr int kTraceDepth = 16, kTraceSites = 256;
+struct TraceSite {
+    void* frames[kTraceDepth];
+    int depth = 0;
+    long long count = 0;
+};
+TraceSite gSites[kTraceSites];
+int gSiteCount = 0;
 
 void traceAllocation() {
     if (!gTrace || gInTrace) return;
-    // Skip the first ones: what is left allocates for good, not once.
-    static int seen = 0;
-    if (++seen < 2000 || gTraced >= 6) return;
     gInTrace = true;
-    ++gTraced;
-    void* frames[24];
-    const int n = backtrace(frames, 24);
-    std::fprintf(stderr, "---- allocation %d\n", gTraced);
-    backtrace_symbols_fd(frames, n, 2);
+    void* frames[kTraceDepth];
+    const int n = backtrace(frames, kTraceDepth);
+    int i = 0;
+    for (; i < gSiteCount; ++i)
+        if (gSites[i].depth == n && std::equal(frames, frames + n, gSites[i].frames)) break;
+    if (i == gSiteCount && gSiteCount < kTraceSites) {
+        std::copy(frames, frames + n, gSites[i].frames);
+        gSites[i].depth = n;
+        ++gSiteCount;
+    }
+    if (i < gSiteCount) ++gSites[i].count;
     gInTrace = false;
+}
+
+void printTrace() {
+    std::sort(gSites, gSites + gSiteCount, [](const TraceSite& a, const TraceSite& b) { return a.count > b.count; });
+    for (int i = 0; i < std::min(gSiteCount, 12); ++i) {
+        std::fprintf(stderr, "---- %lld allocations from\n", gSites[i].count);
+        backtrace_symbols_fd(gSites[i].frames, gSites[i].depth, 2);
+    }
 }
 }  // namespace
 
@@ -190,6 +210,7 @@ void BM_BattleFrame(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         ++frames;
     }
+    if (gTrace) printTrace();
     gTrace = false;
     const long long allocated = gAllocations.load() - before;
     FrameStats& s = gGame[static_cast<int>(state.range(0))];
@@ -233,7 +254,7 @@ int main(int argc, char** argv) {
     for (const auto& [n, game] : gGame) {
         auto it = gFloor.find(n);
         const double ratio = it != gFloor.end() && it->second.medianUs > 0 ? game.medianUs / it->second.medianUs : 0;
-        std::printf("  %3d enemies: %.0f us / %.0f us = %.2f   p99/median %.2f   allocs/frame %.2f\n", n,
+        std::printf("  %3d enemies: %.0f us / %.0f us = %.2f   p99/median %.2f   allocs/frame %.3f\n", n,
                     game.medianUs, it != gFloor.end() ? it->second.medianUs : 0.0, ratio,
                     game.medianUs > 0 ? game.p99Us / game.medianUs : 0.0, game.allocationsPerFrame);
     }

@@ -9,7 +9,16 @@ namespace {
 constexpr double kTimeSlack = 1e-7;
 }  // namespace
 
-World::World() : audio_(std::make_unique<NullAudioBackend>()) { audioPlays_.reserve(kAudioRecords); }
+World::World() : audio_(std::make_unique<NullAudioBackend>()) {
+    audioPlays_.reserve(kAudioRecords);
+    // Room for a battle's worth of timed calls and removals, so scheduling
+    // them in the middle of a fight does not allocate.
+    invokes_.reserve(256);
+    dueScratch_.reserve(256);
+    delayedDestroy_.reserve(256);
+    pendingDestroy_.reserve(256);
+    objectScratch_.reserve(256);
+}
 
 World::~World() {
     if (!shutDown_) {
@@ -142,25 +151,50 @@ void World::flushAwakes() {
     pendingAwake_.clear();
 }
 
+namespace {
+// Every component on and below the object (below hidden children too unless
+// shownOnly); walks the hierarchy in place so showing and hiding allocate
+// nothing. Index loops: an Awake may add components or children as it goes.
+template <class Fn>
+void forEachBelow(GameObject& object, bool shownOnly, const Fn& fn) {
+    for (std::size_t i = 0; i < object.components().size(); ++i)
+        if (Component& c = *object.components()[i]; !c.destroyed()) fn(c);
+    for (std::size_t i = 0; i < object.transform().children().size(); ++i) {
+        GameObject& child = object.transform().children()[i]->gameObject();
+        if (!shownOnly || child.activeSelf()) forEachBelow(child, shownOnly, fn);
+    }
+}
+
+bool isBelow(const GameObject& object, const GameObject& top) {
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        if (&t->gameObject() == &top) return true;
+    return false;
+}
+}  // namespace
+
 void World::activated(GameObject& object) {
     if (deferAwake_ > 0) {
-        for (auto* c : object.getComponentsInChildren<Component>())
-            if (!c->awoken_) pendingAwake_.push_back(Ref<Component>(*c));
+        forEachBelow(object, true, [&](Component& c) {
+            if (!c.awoken_) pendingAwake_.push_back(Ref<Component>(c));
+        });
         return;
     }
-    for (auto* c : object.getComponentsInChildren<Component>()) {
-        if (!c->awoken_ && c->gameObject().activeInHierarchy()) awake(*c);
-    }
+    forEachBelow(object, true, [&](Component& c) {
+        if (!c.awoken_) awake(c);
+    });
 }
 
 void World::deactivated(GameObject& object) {
     // Hidden objects stop their routines, as a hidden loading screen ends its loop.
-    std::vector<Component*> below = object.getComponentsInChildren<Component>(true);
     for (auto& e : routines_) {
         if (e->stopped) continue;
         Component* owner = e->owner.get();
-        if (owner && std::find(below.begin(), below.end(), owner) != below.end()) e->stopped = true;
+        if (owner && isBelow(owner->gameObject(), object)) e->stopped = true;
     }
+}
+
+void World::restart(GameObject& object) {
+    forEachBelow(object, false, [](Component& c) { c.started_ = false; });
 }
 
 // ---------------------------------------------------------------- routines and delayed calls
@@ -247,7 +281,9 @@ void World::runDelayed() {
             ++it;
         }
     }
-    std::stable_sort(due.begin(), due.end(), [](const InvokeEntry& a, const InvokeEntry& b) {
+    // Sequence numbers are unique, so a plain sort gives the stable order
+    // (and, unlike stable_sort, takes no buffer).
+    std::sort(due.begin(), due.end(), [](const InvokeEntry& a, const InvokeEntry& b) {
         return a.due != b.due ? a.due < b.due : a.seq < b.seq;
     });
     for (InvokeEntry& e : due)

@@ -123,8 +123,13 @@ PrefabPtr enemyPrefab(const EnemyTuning& row, const std::shared_ptr<Shared>& sha
         // ---- bar (fill as its second child), number anchor, hit-effect anchor
         GameObject& bar = buildHealthBar(w, o.transform(), height + 0.3f, row.star == 0 ? kBossBar : kEnemyBar);
         if (row.star == 0) bar.transform().setLocalScale(bar.transform().localScale() * 1.8f);
-        w.create("Canvas_Damage", &o.transform()).transform().setLocalPosition({0, height + 0.6f, 0});
-        w.create("HitPoint", &o.transform()).transform().setLocalPosition({0, height * 0.55f, 0});
+        // Floating numbers and hit sparks are parented to these two while they show.
+        engine::Transform& damage = w.create("Canvas_Damage", &o.transform()).transform();
+        damage.setLocalPosition({0, height + 0.6f, 0});
+        damage.reserveChildren(8);
+        engine::Transform& hitPoint = w.create("HitPoint", &o.transform()).transform();
+        hitPoint.setLocalPosition({0, height * 0.55f, 0});
+        hitPoint.reserveChildren(8);
 
         // ---- physics, navigation, animation, behaviour
         auto& box = o.addComponent<engine::BoxCollider>();

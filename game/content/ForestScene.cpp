@@ -5,6 +5,7 @@
 // and the router of the hero side, and the run's forest look with its sun.
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "content/Content.h"
@@ -14,6 +15,7 @@
 #include "content/Look.h"
 #include "enemies/Environment_森林.h"
 #include "engine/Camera.h"
+#include "engine/Pool.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
@@ -197,6 +199,16 @@ void buildForestScene(engine::World& w) {
     look::applyForestLook(w);
     look::addSun(w);
     buildSpawner(w);
+
+    // The blows' short-lived effects come from pools filled now, so a fight allocates nothing for them.
+    engine::Pool& pool = w.service<engine::Pool>();
+    const std::pair<const char*, std::size_t> effects[] = {{kDamageTextTemplate, 32},
+                                                          {kHitEffectTemplate, 8},
+                                                          {kHealEffectTemplate, 2},
+                                                          {kLevelUpEffectTemplate, 2},
+                                                          {kClickMarkerTemplate, 4}};
+    for (const auto& [name, count] : effects)
+        if (auto prefab = heroContentTemplate(w, name)) pool.prewarm(*prefab, count);
 }
 
 }  // namespace game

@@ -146,8 +146,10 @@ PrefabPtr heroPrefab(std::shared_ptr<HeroAssets> a) {
         buildHealthBar(w, o.transform(), 2.2f, {0.25f, 0.85f, 0.3f, 1.0f});
         GameObject& damage = w.create("Canvas_Damage", &o.transform());
         damage.transform().setLocalPosition({0, 2.5f, 0});
+        damage.transform().reserveChildren(16);  // the enemies' blows show here, several at once
         GameObject& heal = w.create("回血Tf", &o.transform());
         heal.transform().setLocalPosition({0, 0.05f, 0});
+        heal.transform().reserveChildren(4);
 
         // ---- physics, navigation, animation
         auto& box = o.addComponent<engine::BoxCollider>();

@@ -287,6 +287,13 @@ void Rig::bind() {
         stars.addComponent<engine::MeshRenderer>(starsMesh()).visible = false;
         stars_ = &stars;
     }
+    // The flash takes every renderer of the model; room for them now (and for
+    // the parts of a sword and a shield put in the hands later) keeps a blow
+    // from allocating.
+    std::size_t renderers = 0;
+    model->gameObject().forEachComponentInChildren<engine::MeshRenderer>([&](engine::MeshRenderer&) { ++renderers; },
+                                                                          true);
+    tinted_.reserve(renderers + 16);
     bound_ = true;
 }
 
@@ -383,10 +390,12 @@ void Rig::tint(float flash, float hurt) {
         // Take every renderer of the model as it is now (a sword may have been put in the hand since).
         tinted_.clear();
         if (engine::GameObject* model = model_.object.get())
-            for (engine::MeshRenderer* r : model->getComponentsInChildren<engine::MeshRenderer>(true)) {
-                if (r == trailRenderer_.get() || (stars_ && &r->gameObject() == stars_.get())) continue;
-                tinted_.push_back({r, r->color, r->color});
-            }
+            model->forEachComponentInChildren<engine::MeshRenderer>(
+                [&](engine::MeshRenderer& r) {
+                    if (&r == trailRenderer_.get() || (stars_ && &r.gameObject() == stars_.get())) return;
+                    tinted_.push_back({&r, r.color, r.color});
+                },
+                true);
     }
     tintActive_ = active;
     // The critical glow is warm white, a hit flashes pale red; both brighten the

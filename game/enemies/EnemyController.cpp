@@ -8,6 +8,7 @@
 #include "data/DataManager.h"
 #include "enemies/BattleStats.h"
 #include "enemies/ItemWorld.h"
+#include "engine/Pool.h"
 #include "engine/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
@@ -175,8 +176,8 @@ void EnemyController::AnimatorChange() {
 
 bool EnemyController::FindPlayer() {
     engine::Physics& physics = world().service<engine::Physics>();
-    physics.overlapSphere(transform().position(), sightRadius, overlap_);
-    for (engine::Collider* c : overlap_) {
+    // The physics scratch list, valid until the next query; nothing below queries.
+    for (engine::Collider* c : physics.overlapSphere(transform().position(), sightRadius)) {
         if (c && c->compareTag("Player")) {
             targetGo = &c->gameObject();
             return true;
@@ -319,7 +320,7 @@ void EnemyController::Damage飘字(float damage) {
     engine::GameObject* heroObject = targetGo.get();
     engine::Transform* anchor = heroObject ? heroObject->transform().find("Canvas_Damage") : nullptr;
     if (!anchor || !damagePrefab) return;
-    engine::GameObject& number = world().instantiate(*damagePrefab, anchor->position(), kIdentity);
+    engine::GameObject& number = world().service<engine::Pool>().spawn(*damagePrefab, anchor->position(), kIdentity);
     number.transform().setParent(anchor, true);
     if (飘字* text = number.getComponent<飘字>()) text->SetDamage(damage, "伤害");
 }

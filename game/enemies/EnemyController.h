@@ -158,9 +158,6 @@ protected:
     // Turns to face the hero (forward towards its position, world up kept).
     void FaceTarget();
     engine::NavMeshAgent* Agent() const { return agent.get(); }
-
-private:
-    std::vector<engine::Collider*> overlap_;  // reused by every sight query
 };
 
 // A grunt: an enemy whose kick clip knocks the hero back and makes it dizzy.

@@ -1,5 +1,6 @@
 // The hero's side of combat resolution and levelling (PlayerController).
 #include "audio/AudioManager.h"
+#include "engine/Pool.h"
 #include "engine/World.h"
 #include "flow/GameManager.h"
 #include "hero/Combat.h"
@@ -51,7 +52,7 @@ void PlayerController::Damage飘字(float damage) {
     engine::Transform* anchor = target ? target->transform().find("Canvas_Damage") : nullptr;
     if (!anchor || !damagePrefab) return;
     engine::GameObject& number =
-        world().instantiate(*damagePrefab, anchor->position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        world().service<engine::Pool>().spawn(*damagePrefab, anchor->position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     number.transform().setParent(anchor, true);
     if (飘字* text = number.getComponent<飘字>()) text->SetDamage(damage, "伤害");
 }
@@ -74,8 +75,8 @@ void PlayerController::UpdateAttributeBase(PlayerList& listDataPlayer, int tempE
     record.SetCurrentExp(0);
 
     if (levelUpPrefab) {
-        engine::GameObject& effect = world().instantiate(*levelUpPrefab, &transform());
-        world().destroy(effect, kLevelUpEffectLife);
+        engine::Pool& pool = world().service<engine::Pool>();
+        pool.release(pool.spawn(*levelUpPrefab, &transform()), kLevelUpEffectLife);
     }
     if (DataManager* dm = DataManager::Instance.get()) dm->UpdateAttribute("恢复当前血量");
     if (HealthBar* bar = healthBar.get())

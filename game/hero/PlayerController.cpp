@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/AudioManager.h"
+#include "engine/Pool.h"
 #include "engine/World.h"
 #include "engine/physics/Physics.h"
 #include "flow/GameManager.h"
@@ -258,9 +259,10 @@ void PlayerController::HitEffectForEnemy() {
     engine::GameObject* target = targetEnemyFOrAuto.get();
     engine::Transform* point = target ? target->transform().find("HitPoint") : nullptr;
     if (!point || !hitPrefab) return;
-    engine::GameObject& effect = world().instantiate(*hitPrefab, point->position(), kIdentity);
+    engine::Pool& pool = world().service<engine::Pool>();
+    engine::GameObject& effect = pool.spawn(*hitPrefab, point->position(), kIdentity);
     effect.transform().setParent(point, true);
-    world().destroy(effect, kHitEffectLife);
+    pool.release(effect, kHitEffectLife);
 }
 
 // ---------------------------------------------------------------- equipment and potions
@@ -295,8 +297,8 @@ void PlayerController::UsableBloodBottle(int temp恢复血量) {
         bar->UpdateHealthBar(static_cast<float>(record->CurrentHp()), static_cast<float>(record->MaxHp()));
     engine::GameObject* anchor = 回血Tf.get();
     if (anchor && 回血Prefab) {
-        engine::GameObject& effect = world().instantiate(*回血Prefab, &anchor->transform());
-        world().destroy(effect, kHealEffectLife);
+        engine::Pool& pool = world().service<engine::Pool>();
+        pool.release(pool.spawn(*回血Prefab, &anchor->transform()), kHealEffectLife);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/Pool.h"
 #include "engine/World.h"
 #include "hero/HealthBar.h"
 
@@ -14,7 +15,7 @@ void 飘字::Awake() {
     damageText = first ? first->gameObject().getComponent<engine::ui::Text>() : nullptr;
 }
 
-void 飘字::Start() { world().destroy(gameObject(), 0.5f); }
+void 飘字::Start() { world().service<engine::Pool>().release(gameObject(), 0.5f); }
 
 void 飘字::Update() {
     engine::Transform& t = transform();

@@ -1,6 +1,7 @@
 #include "input/MouseManager.h"
 
 #include "engine/Camera.h"
+#include "engine/Pool.h"
 #include "engine/World.h"
 #include "engine/physics/Physics.h"
 #include "flow/GameManager.h"
@@ -79,9 +80,10 @@ void MouseManager::MoveForMouse() {
 
 void MouseManager::鼠标点击(glm::vec3 point) {
     if (!arrayGo) return;
+    engine::Pool& pool = world().service<engine::Pool>();
     engine::GameObject& marker =
-        world().instantiate(*arrayGo, point + glm::vec3(0.0f, 0.5f, 0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    world().destroy(marker, 1.0f);
+        pool.spawn(*arrayGo, point + glm::vec3(0.0f, 0.5f, 0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    pool.release(marker, 1.0f);
 }
 
 }  // namespace game

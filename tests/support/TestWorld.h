@@ -73,11 +73,11 @@ protected:
         EXPECT_NE(c, nullptr) << path;
         return *c;
     }
-    // Every live object of this name.
+    // Every live object of this name that shows (an effect parked for reuse is hidden, not gone).
     std::vector<engine::GameObject*> named(const std::string& name) const {
         std::vector<engine::GameObject*> out;
         for (engine::GameObject* o : world->objects())
-            if (!o->destroyed() && o->name() == name) out.push_back(o);
+            if (!o->destroyed() && o->activeInHierarchy() && o->name() == name) out.push_back(o);
         return out;
     }
 

@@ -73,6 +73,13 @@ public:
         collectInChildren<T>(out, includeInactive);
         return out;
     }
+    // Calls fn(T&) for each component getComponentsInChildren would list, in
+    // the same order, without building the list.
+    template <class T, class Fn>
+    void forEachComponentInChildren(const Fn& fn, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        visitInChildren<T>(fn, includeInactive);
+    }
     template <class T>
     T* getComponentInParent() const {
         for (const Transform* t = &transform_; t; t = t->parent())
@@ -92,10 +99,15 @@ private:
     void attach(std::unique_ptr<Component> component);
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy()) return;
+        forEachComponentInChildren<T>([&](T& t) { out.push_back(&t); }, includeInactive);
+    }
+    // Below the check of this object's own place: children are tested by their own flag.
+    template <class T, class Fn>
+    void visitInChildren(const Fn& fn, bool includeInactive) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
-        for (Transform* c : transform_.children()) c->gameObject().collectInChildren<T>(out, includeInactive);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) fn(*t);
+        for (Transform* c : transform_.children())
+            if (includeInactive || c->gameObject().activeSelf_) c->gameObject().visitInChildren<T>(fn, includeInactive);
     }
 
     World& world_;

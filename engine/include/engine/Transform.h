@@ -56,6 +56,8 @@ public:
     std::size_t childCount() const { return children_.size(); }
     Transform* child(std::size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
     const std::vector<Transform*>& children() const { return children_; }
+    // Room for children to come (an anchor that effects are parented to), so parenting them allocates nothing.
+    void reserveChildren(std::size_t n) { children_.reserve(n); }
     // Direct child by name, or a path of names separated by '/'.
     Transform* find(std::string_view path) const;
     std::size_t siblingIndex() const;

@@ -158,6 +158,9 @@ public:
     void componentAttached(Component& c);
     void activated(GameObject& object);
     void deactivated(GameObject& object);
+    // The components on and below the object start again at their next
+    // frame (a pooled object coming back into use).
+    void restart(GameObject& object);
     void startRoutine(Component& owner, Routine routine, std::string name);
     void stopRoutines(const Component& owner, std::string_view name, bool all);
     void invoke(Component& owner, std::string name, float delay);

@@ -45,6 +45,7 @@ public:
         dense_.clear();
         window_ = CellRange{};
         denseOff_ = false;
+        peak_ = 4;
     }
 
     float cellSize() const { return size_; }
@@ -188,7 +189,13 @@ private:
     void insert(std::uint32_t id, int x, int z) {
         std::int32_t c = cellAt(x, z);
         if (c < 0) c = make(x, z);
-        cells_[std::size_t(c)].members.push_back(id);
+        std::vector<std::uint32_t>& m = cells_[std::size_t(c)].members;
+        // A cell that must grow takes twice the room of the fullest cell so
+        // far: a crowd walking into cells it has not crowded before does not
+        // grow them one step at a time.
+        if (m.size() == m.capacity()) m.reserve(std::max(m.size(), peak_) * 2);
+        m.push_back(id);
+        peak_ = std::max(peak_, m.size());
         ++edits_;
         if (occupied_.empty()) {
             occupied_ = {x, z, x, z};
@@ -219,6 +226,7 @@ private:
     CellRange window_;
     bool denseOff_ = false;
     std::uint64_t edits_ = 0;
+    std::size_t peak_ = 4;  // the most members a cell has held
 };
 
 }  // namespace engine

@@ -284,6 +284,10 @@ struct Physics::Impl {
         const Aabb* const bounds = boxes.data();
         const Shape* const shape = shapes.data();
         Collider* const* const collider = colliders.data();
+        // The scratch lists take room for every collider at once, so a query
+        // that finds more than any before does not allocate step by step.
+        if (found.capacity() < colliders.size()) found.reserve(colliders.size());
+        if (&out == &colliderOut && out.capacity() < colliders.size()) out.reserve(colliders.size());
         visit(box, [&](std::uint32_t i) {
             if (bounds[i].overlaps(box) && sphereOverlapsShape(shape[i], c, r) && admits(*collider[i], f))
                 found.push_back(i);

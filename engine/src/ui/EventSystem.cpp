@@ -78,6 +78,9 @@ void EventSystem::registerCanvas(Canvas& canvas) {
     for (const Ref<Canvas>& c : canvases_)
         if (c.get() == &canvas) return;
     canvases_.push_back(Ref<Canvas>(canvas));
+    // The per-frame lists take room for every canvas now, not when first shown.
+    canvasList_.reserve(canvases_.capacity());
+    worldCanvases_.reserve(canvases_.capacity());
 }
 
 const std::vector<Canvas*>& EventSystem::canvases() {

@@ -32,6 +32,13 @@ glm::vec3 lossyScale(const Transform& t) {
 
 }  // namespace
 
+RectTransform::RectTransform() {
+    // Room for the usual few components now, so that the first layout of an
+    // object shown later (a pooled floating number) allocates nothing.
+    parts_.ids.reserve(6);
+    parts_.graphics.reserve(2);
+}
+
 const RectTransform::Parts& RectTransform::parts() const {
     const auto& comps = gameObject().components();
     bool same = parts_.ids.size() == comps.size();

@@ -49,6 +49,8 @@ struct Rect {
 
 class RectTransform final : public Component {
 public:
+    RectTransform();
+
     // ---- layout values
     glm::vec2 anchorMin() const { return anchorMin_; }
     void setAnchorMin(glm::vec2 v);
