@@ -85,7 +85,7 @@ rc::Gen<Placement> genPlacement() {
         p.star = *genStar(p.kind);
         p.count = *genCount();
         p.level = *rc::gen::oneOf(rc::gen::element(1, 50, 95, 100), rc::gen::inRange(1, 101));
-        p.critical = *rc::gen::weightedElement<int>({{6, 0}, {1, 1}, {1, 3}, {1, 6}, {1, 12}});
+        p.critical = *rc::gen::weightedElement<int>({{4, 0}, {1, 1}, {1, 3}, {1, 6}, {3, 12}});
         p.shared = *rc::gen::arbitrary<bool>();
         return p;
     });
@@ -257,21 +257,33 @@ std::shared_ptr<DataItem> catalogue(DataManager& dm, int kind, int star) {
     return (*lists[star - 1])[std::size_t(kind)];
 }
 
+// A placement as it lands: the slot, the kind the grid takes, and a copy's level.
+struct Landing {
+    int index, kind, level;
+};
+
+Landing landingOf(const Placement& p) {
+    const int sizes[] = {30, 30, 6, 5, 1, 1};  // in the order of Grid
+    Landing l{p.index % sizes[int(p.grid)], p.kind, 1 + (p.level - 1) * 20 * p.star / 100};
+    if (p.grid == Grid::Equip) l.kind = l.index;
+    if (p.grid == Grid::Action) l.kind = kPotion;
+    if (p.grid == Grid::Enhance || p.grid == Grid::Forge) l.kind %= kPotion;
+    return l;
+}
+
+constexpr const char* kKindTypes[] = {"Sword", "Glove", "Shield", "Armor",  "Helmet",     "Boot",
+                                      "Axe",   "Bow",   "Hammer", "Staff", "BloodBottle"};
+
 void place(DataManager& dm, const Placement& p) {
-    game::SlotList& list = ListOf(dm, p.grid);
-    const int index = p.index % int(list.size());
-    int kind = p.kind;
-    if (p.grid == Grid::Equip) kind = index;
-    if (p.grid == Grid::Action) kind = kPotion;
-    if (p.grid == Grid::Enhance || p.grid == Grid::Forge) kind %= kPotion;
-    std::shared_ptr<DataItem> item = catalogue(dm, kind, p.star);
-    if (!p.shared && kind != kPotion) {
+    const Landing l = landingOf(p);
+    std::shared_ptr<DataItem> item = catalogue(dm, l.kind, p.star);
+    if (!p.shared && l.kind != kPotion) {
         item = std::make_shared<DataItem>(*item);
-        item->SetLevel(1 + (p.level - 1) * 20 * p.star / 100);
+        item->SetLevel(l.level);
         if (const int factor = factorOf(item->Type())) item->SetAttribute(item->Level() * factor);
         item->SetCriticalChance(p.critical);
     }
-    list[std::size_t(index)] = std::make_shared<DataSlot>(item, kind == kPotion ? p.count : 1);
+    ListOf(dm, p.grid)[std::size_t(l.index)] = std::make_shared<DataSlot>(item, l.kind == kPotion ? p.count : 1);
 }
 
 bool played(engine::World& w, const char* clip) {
@@ -285,8 +297,11 @@ bool played(engine::World& w, const char* clip) {
 // ---------------------------------------------------------------- showing and generating
 
 std::ostream& operator<<(std::ostream& os, const Placement& p) {
-    return os << GridName(p.grid) << "[" << p.index << "] kind " << p.kind << " star " << p.star << " x" << p.count
-              << " level " << p.level << "% critical " << p.critical << (p.shared ? " shared" : "");
+    const Landing l = landingOf(p);
+    os << GridName(p.grid) << "[" << l.index << "] " << kKindTypes[l.kind] << "Star" << p.star;
+    if (l.kind == kPotion) return os << " x" << p.count;
+    if (p.shared) return os << " (the catalogue's own record)";
+    return os << " level " << l.level << " critical " << p.critical;
 }
 
 std::ostream& operator<<(std::ostream& os, const StartState& s) {
@@ -316,7 +331,7 @@ rc::Gen<StartState> genStartState() {
     return rc::gen::exec([] {
         StartState s;
         s.money = *rc::gen::resize(100, rc::gen::inRange(0, 3001));
-        s.placements = *rc::gen::scale(0.4, rc::gen::container<std::vector<Placement>>(rc::gen::resize(100, genPlacement())));
+        s.placements = *rc::gen::scale(0.5, rc::gen::container<std::vector<Placement>>(rc::gen::resize(100, genPlacement())));
         return s;
     });
 }
@@ -646,11 +661,26 @@ std::string Session::press(Button b) {
 std::string Session::stock() {
     game_->closeInfo();
     game_->showPanels({Panel::Shop});
-    game_->tap(HomeDriver::centerOf(game_->object("Canvas/BottomButtons/ShopPanel/一键入库")));
+    game_->ensureQuiet(4);  // no sale between the forecast below and the click
+    // The empty shelves in ascending order take the backpack's items front first, slot record for slot record.
     DataManager& dm = game_->data();
+    std::vector<int> shelves, items;
+    for (std::size_t i = 0; i < dm.listDataShop.size(); ++i)
+        if (dm.listDataShop[i]->Count() == 0) shelves.push_back(int(i));
+    for (std::size_t i = 0; i < dm.listDataKnapsack.size(); ++i)
+        if (dm.listDataKnapsack[i]->Count() >= 1) items.push_back(int(i));
+    const game::SlotList shop = dm.listDataShop, bag = dm.listDataKnapsack;
+    game_->tap(HomeDriver::centerOf(game_->object("Canvas/BottomButtons/ShopPanel/一键入库")));
+    const std::size_t moved = std::min(shelves.size(), items.size());
+    for (std::size_t k = 0; k < moved; ++k) {
+        const auto s = std::size_t(shelves[k]), b = std::size_t(items[k]);
+        Require(dm.listDataShop[s] == bag[b] && dm.listDataKnapsack[b] == shop[s],
+                "one-click stocking: " + slotText(Grid::Bag, items[k], *bag[b]) + " did not go to 商店[" +
+                    std::to_string(s) + "]");
+    }
     Require(game::FirstEmpty(dm.listDataShop) < 0 || game::FirstFilled(dm.listDataKnapsack) < 0,
             "one-click stocking left an empty shelf and an item in the backpack");
-    return "one-click stocking";
+    return "one-click stocking: " + std::to_string(moved) + " stacks on sale";
 }
 
 std::string Session::sell(int shelf) {
