@@ -127,9 +127,9 @@ void HomeDriver::idle(int frames) {
         Require(!drew(), "a frame without input drew more than one sale attempt from the random source");
         nextSale_ = world_->time().time + kSalePeriod;
         const std::size_t i = static_cast<std::size_t>(a);
-        Require(shop[i] == before[i], "a sale replaced shop slot " + std::to_string(a) + "'s record");
+        Require(shop[i] == before[i], "a sale replaced 商店[" + std::to_string(a) + "]'s record");
         const int expected = counts[i] >= 1 ? counts[i] - 1 : counts[i];
-        Require(shop[i]->Count() == expected, "shop slot " + std::to_string(a) + " holds " +
+        Require(shop[i]->Count() == expected, "商店[" + std::to_string(a) + "] holds " +
                                                   std::to_string(shop[i]->Count()) + " after a sale attempt, not " +
                                                   std::to_string(expected));
         sales_.push_back({a, before[i], counts[i]});
@@ -220,6 +220,10 @@ void HomeDriver::restoreLayout() {
 bool HomeDriver::infoShown() {
     game::InfoPanel* panel = inventory().infoPanel.get();
     return panel && panel->gameObject().activeInHierarchy();
+}
+
+void HomeDriver::uncover(glm::vec2 point) {
+    if (infoShown() && engine::ui::rectOf(inventory().infoPanel->gameObject()).containsScreenPoint(point)) closeInfo();
 }
 
 void HomeDriver::closeInfo() {

@@ -108,6 +108,8 @@ public:
     bool infoShown();
     // Closes the item info panel with its own button, if it is open.
     void closeInfo();
+    // Closes the item info panel if it covers this point, as a player would to reach what is under it.
+    void uncover(glm::vec2 point);
 
     // ---- pointer
     // Press, release, and a frame for what the tap opened.

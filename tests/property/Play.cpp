@@ -580,14 +580,14 @@ std::string Session::drag(const Step& s) {
     const Panel a = PanelOf(s.from), b = PanelOf(s.to);
     game_->showPanels({a, b});
     if (a != b && a != Panel::Bag && b != Panel::Bag) game_->moveLeft(a);  // two right-hand panels, side by side
-    game_->drag(HomeDriver::centerOf(game_->holder(s.from, from).gameObject()),
-                HomeDriver::centerOf(game_->holder(s.to, to).gameObject()));
+    const glm::vec2 start = HomeDriver::centerOf(game_->holder(s.from, from).gameObject());
+    game_->uncover(start);  // the drag start closes the panel, so only where the drag starts matters
+    game_->drag(start, HomeDriver::centerOf(game_->holder(s.to, to).gameObject()));
     game_->restoreLayout();
     return what + ": now " + slotAt(s.from, from) + ", " + slotAt(s.to, to);
 }
 
 std::string Session::tap(const Step& s) {
-    game_->closeInfo();
     const int i = resolve(s.from, s.pick, s.anySlot);
     game_->showPanels({PanelOf(s.from)});
     const std::shared_ptr<DataSlot> slot = ListOf(game_->data(), s.from)[std::size_t(i)];
@@ -595,12 +595,14 @@ std::string Session::tap(const Step& s) {
     std::string what = "tap " + slotAt(s.from, i);
     if (s.from == Grid::Action) drinkFrom(*slot);
     game::SlotHolder& h = game_->holder(s.from, i);
+    game_->uncover(HomeDriver::centerOf(h.gameObject()));
     game_->tap(HomeDriver::centerOf(h.gameObject()));
     if (s.from == Grid::Action) {
         // Drunk at once; a used-up stack keeps its record.
         Require(ListOf(game_->data(), s.from)[std::size_t(i)] == slot && slot->Count() == std::max(count - 1, 0),
                 what + ": the potion bar slot holds " + slotAt(s.from, i) + " after the tap");
-        Require(!game_->infoShown(), what + ": a potion bar tap opened the info panel");
+        Require(!game_->infoShown() || game_->inventory().infoPanel->currentSlotHolder.get() != &h,
+                what + ": a potion bar tap opened the info panel on its slot");
     } else if (count >= 1) {
         Require(game_->infoShown() && game_->inventory().infoPanel->currentSlotHolder.get() == &h,
                 what + ": the info panel did not open on it");
@@ -659,8 +661,9 @@ std::string Session::press(Button b) {
 }
 
 std::string Session::stock() {
-    game_->closeInfo();
     game_->showPanels({Panel::Shop});
+    const glm::vec2 button = HomeDriver::centerOf(game_->object("Canvas/BottomButtons/ShopPanel/一键入库"));
+    game_->uncover(button);
     game_->ensureQuiet(4);  // no sale between the forecast below and the click
     // The empty shelves in ascending order take the backpack's items front first, slot record for slot record.
     DataManager& dm = game_->data();
@@ -670,7 +673,7 @@ std::string Session::stock() {
     for (std::size_t i = 0; i < dm.listDataKnapsack.size(); ++i)
         if (dm.listDataKnapsack[i]->Count() >= 1) items.push_back(int(i));
     const game::SlotList shop = dm.listDataShop, bag = dm.listDataKnapsack;
-    game_->tap(HomeDriver::centerOf(game_->object("Canvas/BottomButtons/ShopPanel/一键入库")));
+    game_->tap(button);
     const std::size_t moved = std::min(shelves.size(), items.size());
     for (std::size_t k = 0; k < moved; ++k) {
         const auto s = std::size_t(shelves[k]), b = std::size_t(items[k]);
@@ -705,13 +708,14 @@ std::string priceShown(HomeDriver& game, const std::string& panel) {
 }
 
 void tapWorkshop(HomeDriver& game, const std::string& panel, const std::function<void(engine::Random&)>& draws = {}) {
-    game.tap(HomeDriver::centerOf(game.object("Canvas/BottomButtons/" + panel + "/Button")), draws);
+    const glm::vec2 button = HomeDriver::centerOf(game.object("Canvas/BottomButtons/" + panel + "/Button"));
+    game.uncover(button);
+    game.tap(button, draws);
 }
 
 }  // namespace
 
 std::string Session::enhance() {
-    game_->closeInfo();
     game_->showPanels({Panel::Enhance});
     game_->idle(70);  // past the panel's one-second pause
     const std::shared_ptr<DataSlot> slot = game_->data().listData强化[0];
@@ -740,7 +744,6 @@ std::string Session::enhance() {
 }
 
 std::string Session::forge(int roll) {
-    game_->closeInfo();
     game_->showPanels({Panel::Forge});
     game_->idle(70);  // past the panel's one-second pause
     const std::shared_ptr<DataSlot> slot = game_->data().listData打造[0];
