@@ -16,6 +16,7 @@
 #include "engine/ui/Widgets.h"
 #include "inventory/Container.h"
 #include "inventory/InfoPanel.h"
+#include "inventory/ItemUI.h"
 #include "inventory/SlotLists.h"
 
 namespace proptest {
@@ -458,6 +459,28 @@ void Session::check() {
                                                                        std::to_string(item.Level()));
             if (item.Type() != "BloodBottle")
                 Require(item.Level() >= 1 && item.Level() <= 20 * item.Star(), what + ": level out of 1..20 per star");
+        }
+    }
+
+    // Every slot's view draws its entry: the icon of a held item, the count of a stack, the silhouette
+    // of an empty equipment slot.
+    for (Grid g : kGrids) {
+        const game::SlotList& list = ListOf(dm, g);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const DataSlot& slot = *list[i];
+            const game::ItemUI* view = game_->holder(g, int(i)).itemUI.get();
+            Require(view && view->imageIcon && view->textCount, std::string(GridName(g)) + " slot without its view");
+            const std::string what = slotText(g, int(i), slot) + " shows ";
+            const bool held = slot.Count() >= 1;
+            const bool icon = view->imageIcon->gameObject().activeSelf();
+            Require(icon == held, what + (icon ? "an icon" : "no icon"));
+            if (held && view->imageIcon->sprite)
+                Require(view->imageIcon->sprite->name == game::ItemOf(slot).Name(), what + view->imageIcon->sprite->name);
+            const bool number = view->textCount->gameObject().activeSelf();
+            Require(number == (held && game::ItemOf(slot).IsStackable()), what + (number ? "a count" : "no count"));
+            if (number) Require(view->textCount->text == std::to_string(slot.Count()), what + view->textCount->text);
+            if (g == Grid::Equip && view->imageNormal)
+                Require(view->imageNormal->gameObject().activeSelf() == !held, what + "the wrong silhouette");
         }
     }
 

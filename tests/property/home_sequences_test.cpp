@@ -3,9 +3,9 @@
 // enhancing, forging, potions, and saving and restarting in the middle.
 // After every step the inventory's rules must hold (see Session::check):
 // no list changes length, counts stay within 0 and 99, every slot holds what
-// its kind takes, the hero's derived attributes follow the worn equipment,
-// units and gold change only by pick-ups, drinks, sales and workshop prices,
-// and a restart brings back every member of every record.
+// its kind takes and its view draws it, the hero's derived attributes follow
+// the worn equipment, units and gold change only by pick-ups, drinks, sales
+// and workshop prices, and a restart brings back every member of every record.
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 #include <rapidcheck/gtest.h>
