@@ -146,6 +146,12 @@ void ItemDrag::SwapItem() {
             *s = MakeEmptySlot(kPlaceholderNewGame);
         } else {
             std::swap(*s, *t);
+            // A sold-out shelf keeps its goods' record at count 0. Worn, that
+            // record would still add to the hero while the slot shows empty,
+            // so an equipment slot takes the empty placeholder instead.
+            for (auto [entry, holder] : {std::pair{s, source}, std::pair{t, target}})
+                if (IsEquipSlot(holder->slotType) && (*entry)->Count() < 1 && !IsPlaceholder(ItemOf(**entry)))
+                    *entry = MakeEmptySlot(kPlaceholderNewGame);
         }
     }
     if (AudioManager* audio = AudioManager::Instance.get()) audio->装备穿戴();

@@ -74,4 +74,8 @@ const DataItem& ItemOf(const DataSlot& entry) {
     return entry.DataItem() ? *entry.DataItem() : none;
 }
 
+bool IsPlaceholder(const DataItem& item) {
+    return item.Type() == kPlaceholderNewGame || item.Type() == kPlaceholderRepaired;
+}
+
 }  // namespace game

@@ -56,5 +56,7 @@ int FirstEmpty(const SlotList& list);
 int FirstFilled(const SlotList& list);
 // The item of an entry, or a shared placeholder when a loaded slot came without one.
 const DataItem& ItemOf(const DataSlot& entry);
+// Whether an item is an empty slot's placeholder ("vuzo", or "Vuzo" after a repair).
+bool IsPlaceholder(const DataItem& item);
 
 }  // namespace game

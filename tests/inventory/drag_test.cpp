@@ -209,6 +209,23 @@ TEST_F(InventoryTest, EquippingByDragRecomputesTheHero) {
     EXPECT_EQ(hero().CurrentAttack(), 10);
 }
 
+TEST_F(InventoryTest, TheWornSwordOntoASoldOutShelfLeavesTheSlotEmptyAndAddingNothing) {
+    clear(equip());
+    clear(shop());
+    put(equip(), 0, "SwordStar1", 1);
+    put(shop(), 4, "BloodBottleStar1", 0);  // sold out: the potions' record stays at count 0
+    dm().UpdateAttribute("保持当前血量");
+    const int base = hero().BaseAttack();
+    open("背包");
+    open("商店");
+    steps(1);
+    drag(holder(SlotType::Sword, 0), holder(SlotType::Shop, 4));
+    EXPECT_EQ(nameAt(shop(), 4), "SwordStar1");
+    EXPECT_EQ(countAt(equip(), 0), 0);
+    EXPECT_EQ(equip()[0]->DataItem()->Type(), "vuzo") << "the slot holds the placeholder, not the sold record";
+    EXPECT_EQ(hero().CurrentAttack(), base);
+}
+
 TEST_F(InventoryTest, DroppingAnItemBackOnItsOwnSlotChangesNothing) {
     put(bag(), 1, "BloodBottleStar1", 20);
     open("背包");

@@ -32,14 +32,12 @@ RC_GTEST_PROP(HomeSequences, KeepTheInventoryRules, ()) {
     }
 }
 
-// A fault the property's rules allow, as a fixed sequence: a sold-out shelf
-// keeps its record with count 0, and the shop takes any drop whose returning
-// record has count 0. Dragging the worn helmet onto that shelf puts the
-// helmet on sale and leaves the helmet slot empty on screen, holding the
-// sold potion's record; the derived attributes count whatever record a slot
-// holds, so the potion's 100 (per cent of healing) becomes maximum hit
-// points. Disabled until the game gives an emptied slot no bonus.
-TEST(KnownFaults, DISABLED_AnEquipmentSlotThatShowsEmptyGivesNoBonus) {
+// A sequence the property once shrank to: a sold-out shelf keeps its record
+// with count 0 and the shop takes any drop onto it. Dragging the worn helmet
+// onto that shelf puts the helmet on sale; the helmet slot must then hold the
+// empty placeholder, not the sold potion's record, whose 100 (per cent of
+// healing) would otherwise count as maximum hit points.
+TEST(SoldOutShelf, AnEquipmentSlotThatShowsEmptyGivesNoBonus) {
     StartState start;
     start.placements = {{Grid::Shop, 0, kPotion, 5, 1, 1, 0, true},  // one BloodBottleStar5 on sale
                         {Grid::Equip, 4, 4, 1, 1, 1, 0, true}};      // HelmetStar1 worn, +25
