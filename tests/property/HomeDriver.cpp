@@ -8,6 +8,7 @@
 #include "inventory/Container.h"
 #include "inventory/InfoPanel.h"
 #include "inventory/SlotLists.h"
+#include "support/TestWorld.h"
 
 namespace proptest {
 
@@ -89,9 +90,7 @@ Panel PanelOf(Grid g) {
 // ---------------------------------------------------------------- the world
 
 HomeDriver::HomeDriver(const std::filesystem::path& dir) : world_(std::make_unique<engine::World>()) {
-    world_->setDataDirectory(dir.string());
-    world_->prefs().open((dir / "prefs.json").string(), &world_->log());
-    game::registerContent(*world_);
+    testsupport::prepareWorld(*world_, dir);
     world_->loadSceneNow(game::kHomeScene);
     // The sale routine started with the scene, at time 0: its first attempt comes 5 s later.
     mirror_ = world_->random();
