@@ -254,9 +254,10 @@ int main(int argc, char** argv) {
     for (const auto& [n, game] : gGame) {
         auto it = gFloor.find(n);
         const double ratio = it != gFloor.end() && it->second.medianUs > 0 ? game.medianUs / it->second.medianUs : 0;
-        std::printf("  %3d enemies: %.0f us / %.0f us = %.2f   p99/median %.2f   allocs/frame %.3f\n", n,
-                    game.medianUs, it != gFloor.end() ? it->second.medianUs : 0.0, ratio,
-                    game.medianUs > 0 ? game.p99Us / game.medianUs : 0.0, game.allocationsPerFrame);
+        const double floorSpread = it != gFloor.end() && it->second.medianUs > 0 ? it->second.p99Us / it->second.medianUs : 0;
+        std::printf("  %3d enemies: %.0f us / %.0f us = %.2f   p99/median %.2f (floor's %.2f)   allocs/frame %.3f\n",
+                    n, game.medianUs, it != gFloor.end() ? it->second.medianUs : 0.0, ratio,
+                    game.medianUs > 0 ? game.p99Us / game.medianUs : 0.0, floorSpread, game.allocationsPerFrame);
     }
     benchmark::Shutdown();
     return 0;
