@@ -5,8 +5,8 @@
 namespace engine {
 
 namespace {
-
 constexpr double kTimeSlack = 1e-7;  // as the world's own delayed destruction
+}  // namespace
 
 // Marks an object the pool built: its template and the local pose the build gave it.
 class PoolMember : public Component {
@@ -19,8 +19,6 @@ public:
     unsigned use = 0;  // spawns so far: a release meant for an earlier use is dropped
 };
 
-}  // namespace
-
 Pool::Pool(World& world) : world_(world) {
     due_.reserve(128);
     // Just after the world's own delayed destruction, before navigation and animation.
@@ -29,8 +27,8 @@ Pool::Pool(World& world) : world_(world) {
 
 GameObject& Pool::spawn(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation,
                         Transform* parent) {
-    if (GameObject* o = reuse(prefab, parent)) {
-        auto* member = o->getComponent<PoolMember>();
+    if (PoolMember* member = reuse(prefab, parent)) {
+        GameObject* o = &member->gameObject();
         o->transform().setLocalScale(member->localScale);
         o->transform().setPosition(position);
         o->transform().setRotation(rotation);
@@ -41,8 +39,8 @@ GameObject& Pool::spawn(const Prefab& prefab, const glm::vec3& position, const g
 }
 
 GameObject& Pool::spawn(const Prefab& prefab, Transform* parent) {
-    if (GameObject* o = reuse(prefab, parent)) {
-        auto* member = o->getComponent<PoolMember>();
+    if (PoolMember* member = reuse(prefab, parent)) {
+        GameObject* o = &member->gameObject();
         o->transform().setLocalPosition(member->localPosition);
         o->transform().setLocalRotation(member->localRotation);
         o->transform().setLocalScale(member->localScale);
@@ -52,7 +50,7 @@ GameObject& Pool::spawn(const Prefab& prefab, Transform* parent) {
     return adopt(world_.instantiate(prefab, parent), prefab);
 }
 
-GameObject* Pool::reuse(const Prefab& prefab, Transform* parent) {
+PoolMember* Pool::reuse(const Prefab& prefab, Transform* parent) {
     Shelf& s = shelf(prefab);
     while (!s.parked.empty()) {
         GameObject* o = s.parked.back().get();
@@ -63,7 +61,7 @@ GameObject* Pool::reuse(const Prefab& prefab, Transform* parent) {
         ++member->use;
         o->transform().setParent(parent, false);
         world_.restart(*o);
-        return o;
+        return member;
     }
     return nullptr;
 }

@@ -18,6 +18,7 @@
 #include "inventory/InfoPanel.h"
 #include "inventory/ItemUI.h"
 #include "inventory/SlotLists.h"
+#include "support/Files.h"
 
 namespace proptest {
 
@@ -244,13 +245,6 @@ std::uint64_t rollSeed(int roll) {
     return seeds[std::size_t(roll)];
 }
 
-// A new folder under the system's temporary folder.
-std::filesystem::path makeTempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "forest-property-XXXXXX").string();
-    Require(::mkdtemp(tmpl.data()) != nullptr, "cannot make a temporary folder");
-    return tmpl;
-}
-
 std::shared_ptr<DataItem> catalogue(DataManager& dm, int kind, int star) {
     if (kind == kPotion) return dm.listDataBlood[std::size_t(star - 1)];
     const game::ItemList* lists[] = {&dm.listDataStar1, &dm.listDataStar2, &dm.listDataStar3, &dm.listDataStar4,
@@ -388,7 +382,7 @@ SaveKeyGuard::~SaveKeyGuard() {
     if (saved_) ::setenv(game::kSaveKeyEnv, saved_->c_str(), 1);
 }
 
-Session::Session(const StartState& start) : dir_(makeTempDir()) {
+Session::Session(const StartState& start) : dir_(testsupport::freshDir("property")) {
     game_ = std::make_unique<HomeDriver>(dir_);
     DataManager& dm = game_->data();
     for (const Placement& p : start.placements) place(dm, p);
@@ -804,7 +798,7 @@ std::string Session::reload(bool viaPause) {
     if (viaPause) {
         // Sent to the background and killed there: only what the pause wrote survives.
         game_->world().pause(true);
-        const std::filesystem::path copy = makeTempDir();
+        const std::filesystem::path copy = testsupport::freshDir("property");
         std::filesystem::copy(dir_, copy, std::filesystem::copy_options::recursive |
                                               std::filesystem::copy_options::overwrite_existing);
         game_.reset();

@@ -23,6 +23,8 @@
 
 namespace engine {
 
+class PoolMember;  // marks an object the pool built (its template and built pose)
+
 class Pool : public Service {
 public:
     explicit Pool(World& world);
@@ -54,7 +56,8 @@ private:
         unsigned use;
     };
 
-    GameObject* reuse(const Prefab& prefab, Transform* parent);
+    // The member component of a parked instance, taken off its shelf and re-parented; nullptr when none is left.
+    PoolMember* reuse(const Prefab& prefab, Transform* parent);
     GameObject& adopt(GameObject& fresh, const Prefab& prefab);
     void park(GameObject& object);
     void runDue();
