@@ -284,10 +284,9 @@ struct Physics::Impl {
         const Aabb* const bounds = boxes.data();
         const Shape* const shape = shapes.data();
         Collider* const* const collider = colliders.data();
-        // The scratch lists take room for every collider at once, so a query
+        // The scratch list takes room for every collider at once, so a query
         // that finds more than any before does not allocate step by step.
         if (found.capacity() < colliders.size()) found.reserve(colliders.size());
-        if (&out == &colliderOut && out.capacity() < colliders.size()) out.reserve(colliders.size());
         visit(box, [&](std::uint32_t i) {
             if (bounds[i].overlaps(box) && sphereOverlapsShape(shape[i], c, r) && admits(*collider[i], f))
                 found.push_back(i);
@@ -526,6 +525,8 @@ std::size_t Physics::overlapSphere(const glm::vec3& center, float radius, std::v
 }
 
 std::span<Collider* const> Physics::overlapSphere(const glm::vec3& center, float radius, QueryFilter filter) {
+    // The shared answer list, like the scratch, takes room for every collider at once.
+    if (impl_->colliderOut.capacity() < impl_->colliders.size()) impl_->colliderOut.reserve(impl_->colliders.size());
     impl_->overlapSphere(center, radius, filter, impl_->colliderOut);
     return impl_->colliderOut;
 }
