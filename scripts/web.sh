@@ -67,4 +67,7 @@ for pkg in emscripten libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev font
   printf '\n\n==== %s (Debian copyright file) ====\n\n' "$pkg" >>"$root/build/web/notices.txt"
   cat "$f" >>"$root/build/web/notices.txt"
 done
+# Sizes before compression, for the page's loading bar.
+printf '{"forest.wasm": %s, "forest.data": %s}\n' "$(stat -c %s "$root/build/web/forest.wasm")" \
+  "$(stat -c %s "$root/build/web/forest.data")" >"$root/build/web/files.json"
 echo "web.sh: page in build/web/, Node build in build/web-node/forest.js"

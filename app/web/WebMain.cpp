@@ -50,9 +50,18 @@ void frame() {
     // Measured frame time, held to a sane range so a stalled tab does not fling the game forward.
     const float dt = std::clamp(float(now - g_last), 1.0f / 240.0f, 0.1f);
     g_last = now;
-    if (!frontend.pump(runner.world())) return;
-    runner.step(dt);
-    frontend.render(runner.world());
+    if (frontend.pump(runner.world())) {
+        runner.step(dt);
+        frontend.render(runner.world());
+    }
+    if (runner.finished()) {
+        // A run with --frames or --seconds ends as the application quits:
+        // the saves are written and the page flushes them.
+        runner.shutdown();
+        g_booted = false;
+        emscripten_cancel_main_loop();
+        EM_ASM({ if (Module.onGameEnded) Module.onGameEnded(); });
+    }
 }
 
 }  // namespace

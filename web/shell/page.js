@@ -10,6 +10,7 @@
   const fill = $("loading-fill");
   const loadingText = $("loading-text");
   let booted = false;
+  let ended = false;
 
   // ---- the command line, from the query: ?autoplay&seed=7 -> --autoplay --seed 7
   function argumentsFromQuery(search) {
@@ -30,25 +31,33 @@
     loadingText.textContent = "加载中… " + Math.round(100 * f) + "%";
   }
 
+  const fileSizes = fetch("files.json", { credentials: "same-origin" })
+    .then((r) => (r.ok ? r.json() : {}))
+    .catch(() => ({}));
+
   // Fetches the game's code with progress, then compiles it.
   function instantiateWasm(imports, receive) {
     (async () => {
       const response = await fetch("forest.wasm", { credentials: "same-origin" });
       if (!response.ok) throw new Error("forest.wasm: " + response.status);
-      const total = Number(response.headers.get("Content-Length")) || 0;
+      // The size before compression, written beside the page when it was built.
+      const total = (await fileSizes)["forest.wasm"] || 0;
       let bytes;
-      if (response.body && total > 0 && !response.headers.get("Content-Encoding")) {
+      if (response.body && total > 0) {
         const reader = response.body.getReader();
-        bytes = new Uint8Array(total);
+        const chunks = [];
         let at = 0;
         for (;;) {
           const { done, value } = await reader.read();
           if (done) break;
-          bytes.set(value, at);
+          chunks.push(value);
           at += value.length;
-          progress.wasm = at / total;
+          progress.wasm = Math.min(1, at / total);
           showProgress();
         }
+        bytes = new Uint8Array(at);
+        let to = 0;
+        for (const c of chunks) { bytes.set(c, to); to += c.length; }
       } else {
         bytes = new Uint8Array(await response.arrayBuffer());
       }
@@ -160,6 +169,7 @@
   }
   window.forest = Object.freeze({
     ready,
+    ended: () => ended,
     scene: () => (booted ? text("forest_scene") : ""),
     frame: () => (booted ? Module._forest_frame() : 0),
     report: () => (booted ? JSON.parse(text("forest_report")) : null),
@@ -189,6 +199,7 @@
     print: (t) => console.log(t),
     printErr: (t) => console.warn(t),
     onFatal: (why) => fatal("游戏无法启动：" + why),
+    onGameEnded: () => { ended = true; if (!storageError) flush(); },
     onAbort: (what) => fatal("游戏出错：" + what),
     setStatus: (s) => {
       const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(s || "");
