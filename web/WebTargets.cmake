@@ -17,7 +17,7 @@ target_compile_options(forest_page PRIVATE ${FOREST_WARNINGS})
 set_target_properties(forest_page PROPERTIES OUTPUT_NAME forest SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${FOREST_WEB_OUT}")
 target_link_options(forest_page PRIVATE ${web_common_link}
   "-sENVIRONMENT=web" "-lidbfs.js"
-  "-sEXPORTED_FUNCTIONS=_main,_forest_pause,_forest_scene,_forest_frame,_forest_report,_forest_rect,_forest_text,_forest_tagged,_free"
+  "-sEXPORTED_FUNCTIONS=_main,_forest_pause,_forest_scene,_forest_frame,_forest_report,_forest_rect,_forest_text,_forest_tagged,_forest_stats,_free"
   "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS,IDBFS,ENV"
   "-sEXIT_RUNTIME=0")
 if(FOREST_WEB_FONT)

@@ -87,6 +87,15 @@ EMSCRIPTEN_KEEPALIVE const char* forest_tagged(const char* tag) {
     return answer(out.dump());
 }
 
+// The page's frame times so far: {"frames", "stepMs", "renderMs"} (means) and "maxStepMs".
+EMSCRIPTEN_KEEPALIVE const char* forest_stats() {
+    const app::web::FrameStats& s = app::web::frameStats();
+    const double n = s.frames > 0 ? double(s.frames) : 1.0;
+    return answer(nlohmann::json{{"frames", s.frames}, {"stepMs", s.stepMs / n}, {"renderMs", s.renderMs / n},
+                                 {"maxStepMs", s.maxStepMs}}
+                      .dump());
+}
+
 // The text a UI text object shows, or "null".
 EMSCRIPTEN_KEEPALIVE const char* forest_text(const char* path) {
     engine::World* w = world();

@@ -19,6 +19,7 @@ namespace app::web {
 namespace {
 
 WebGame g_game;
+FrameStats g_stats;
 bool g_booted = false;
 bool g_paused = false;
 double g_last = 0.0;
@@ -51,8 +52,11 @@ void frame() {
     const float dt = std::clamp(float(now - g_last), 1.0f / 240.0f, 0.1f);
     g_last = now;
     if (frontend.pump(runner.world())) {
+        const double t0 = emscripten_get_now();
         runner.step(dt);
+        const double t1 = emscripten_get_now();
         frontend.render(runner.world());
+        g_stats.add(t1 - t0, emscripten_get_now() - t1);
     }
     if (runner.finished()) {
         // A run with --frames or --seconds ends as the application quits:
@@ -67,6 +71,7 @@ void frame() {
 }  // namespace
 
 WebGame* game() { return g_booted ? &g_game : nullptr; }
+const FrameStats& frameStats() { return g_stats; }
 
 }  // namespace app::web
 

@@ -176,6 +176,7 @@
     rect: (path) => (booted ? toCss(JSON.parse(text("forest_rect", String(path)))) : null),
     tagged: (tag) => (booted ? JSON.parse(text("forest_tagged", String(tag))).map(toCss) : []),
     text: (path) => (booted ? JSON.parse(text("forest_text", String(path))) : null),
+    stats: () => (booted ? JSON.parse(text("forest_stats")) : null),
     flushes: () => flushes,
     storageError: () => storageError,
   });
