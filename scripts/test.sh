@@ -15,6 +15,16 @@ else
   ctest --preset release -j "$jobs" --timeout 600
 fi
 if [ -x scripts/check_shaders.sh ]; then bash scripts/check_shaders.sh; fi
+# The browser build and what checks it (FOREST_WEB=0 skips them): the Node
+# build against the desktop, the page played in headless chromium as a phone,
+# and the Android package around the same page.
+if [ "${FOREST_WEB:-1}" != 0 ]; then
+  bash scripts/web.sh
+  for check in web_determinism browser_tests; do
+    if [ -f "scripts/$check.sh" ]; then bash "scripts/$check.sh"; fi
+  done
+  if [ -f scripts/apk.sh ]; then bash scripts/apk.sh && bash scripts/apk_check.sh; fi
+fi
 # The whole suite again under the address and undefined-behaviour sanitizers
 # (FOREST_ASAN=0 skips it), then each fuzz target for FOREST_FUZZ_SECONDS
 # seconds (0 skips them); the defaults keep CI on two cores within its budget.
