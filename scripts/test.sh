@@ -20,6 +20,8 @@ if [ -x scripts/check_shaders.sh ]; then bash scripts/check_shaders.sh; fi
 # and the Android package around the same page.
 if [ "${FOREST_WEB:-1}" != 0 ]; then
   bash scripts/web.sh
+  # Every text the game shows has its glyphs in the page's cut-down font.
+  FOREST_FONT=build/web-work/forest-font.ttf build/release/test_render --gtest_filter='GameTexts.*'
   for check in web_determinism browser_tests; do
     if [ -f "scripts/$check.sh" ]; then bash "scripts/$check.sh"; fi
   done
