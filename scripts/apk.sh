@@ -32,6 +32,11 @@ done
 # The libraries' licences travel with every copy of the page.
 [ -f "$web/notices.txt" ] || die "$web/notices.txt is missing: the package must carry the notices"
 
+if [ -n "${FOREST_APK_KEYSTORE:-}" ]; then
+  [ -f "$FOREST_APK_KEYSTORE" ] || die "no keystore at $FOREST_APK_KEYSTORE"
+  [ -n "${FOREST_APK_KEYSTORE_PASSWORD:-}" ] || die "FOREST_APK_KEYSTORE_PASSWORD is not set"
+fi
+
 # The dexer, built once from its sources and kept while they are unchanged.
 dx_src="$deps/dalvik-dx/dx/src"
 [ -d "$dx_src/com/android/dx" ] || die "no dx sources in $dx_src (see FOREST_WEB_DEPS in README.md)"
@@ -89,8 +94,6 @@ zipalign -f -p 4 "$out/unsigned.apk" "$out/aligned.apk"
 
 sign_args=()
 if [ -n "${FOREST_APK_KEYSTORE:-}" ]; then
-  [ -n "${FOREST_APK_KEYSTORE_PASSWORD:-}" ] || die "FOREST_APK_KEYSTORE_PASSWORD is not set"
-  [ -f "$FOREST_APK_KEYSTORE" ] || die "no keystore at $FOREST_APK_KEYSTORE"
   sign_args=(--ks "$FOREST_APK_KEYSTORE" --ks-pass env:FOREST_APK_KEYSTORE_PASSWORD)
   if [ -n "${FOREST_APK_KEY_ALIAS:-}" ]; then sign_args+=(--ks-key-alias "$FOREST_APK_KEY_ALIAS"); fi
   if [ -n "${FOREST_APK_KEY_PASSWORD:-}" ]; then sign_args+=(--key-pass env:FOREST_APK_KEY_PASSWORD); fi

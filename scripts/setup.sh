@@ -12,6 +12,7 @@ packages=(
   libgl1-mesa-dri libglx-mesa0 mesa-utils
   fonts-wqy-microhei
   glslang-tools xvfb xauth
+  openjdk-17-jdk-headless aapt zipalign apksigner android-framework-res unzip
 )
 
 SUDO=""
