@@ -44,6 +44,8 @@ public final class MainActivity extends Activity {
             | View.SYSTEM_UI_FLAG_IMMERSIVE_STICKY;
 
     private WebView web;
+    /** Between onResume and onPause. */
+    private boolean resumed;
 
     @Override
     protected void onCreate(Bundle savedInstanceState) {
@@ -91,12 +93,14 @@ public final class MainActivity extends Activity {
     @Override
     protected void onPause() {
         super.onPause();
+        resumed = false;
         final WebView paused = web;
-        // The page's pause runs before the WebView's own pause stops its frames.
+        // The page's pause runs before the WebView's own pause stops its
+        // frames, unless the activity came back in the meantime.
         paused.evaluateJavascript(PAUSE_SCRIPT, new ValueCallback<String>() {
             @Override
             public void onReceiveValue(String value) {
-                if (paused == web) {
+                if (paused == web && !resumed) {
                     paused.onPause();
                 }
             }
@@ -106,6 +110,7 @@ public final class MainActivity extends Activity {
     @Override
     protected void onResume() {
         super.onResume();
+        resumed = true;
         hideSystemBars();
         web.onResume();
         web.evaluateJavascript(RESUME_SCRIPT, null);
@@ -188,8 +193,12 @@ public final class MainActivity extends Activity {
         public boolean onRenderProcessGone(WebView view, RenderProcessGoneDetail detail) {
             Log.e(TAG, "page renderer gone");
             if (view == web) {
-                view.destroy();
+                // The new view takes the old one's place before the old one goes.
                 showPage();
+                if (!resumed) {
+                    web.onPause();
+                }
+                view.destroy();
             }
             return true;
         }
