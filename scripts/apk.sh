@@ -24,7 +24,7 @@ min_sdk=21
 
 die() { echo "apk.sh: $*" >&2; exit 1; }
 
-for tool in javac jar java keytool aapt zipalign apksigner; do
+for tool in javac jar java keytool aapt zipalign apksigner unzip; do
   command -v "$tool" >/dev/null || die "$tool is missing (bash scripts/setup.sh installs it)"
 done
 [ -f "$framework" ] || die "$framework is missing (Debian package android-framework-res)"
