@@ -3,7 +3,8 @@
 # what a phone's installer reads from it, the shell's answers to requests,
 # and that the page files inside it, served to headless chromium at the
 # origin the shell serves them from, start the game and reach home by touch.
-# Takes apk.sh's settings; the home screen's screenshot is left in build/apk/.
+# Takes apk.sh's settings, and FOREST_NPM: where the browser tests' npm
+# packages are installed (build/npm). Screenshots are left in build/apk/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -54,12 +55,18 @@ assets="$(mktemp -d)"
 trap 'rm -rf "$assets"' EXIT
 unzip -q "$apk" 'assets/web/*' -d "$assets"
 check "notices in the package" test -s "$assets/assets/web/notices.txt"
+npm="${FOREST_NPM:-build/npm}"
+page_args=(--root "$assets/assets/web" --origin "$origin" --npm "$npm")
 if [ -f web/tests/run.mjs ]; then
-  check "page from the package (browser)" node --no-experimental-fetch web/tests/run.mjs \
-    --root "$assets/assets/web" --origin "$origin" --test apk
+  # The browser tests' own way from the start screen to home, by touch.
+  check "page from the package reaches home" node --no-experimental-fetch web/tests/run.mjs \
+    "${page_args[@]}" --artifacts build/apk/artifacts home
+  check "page from the package, with the shell's pause and resume" \
+    node --no-experimental-fetch web/tests/apk_assets.mjs "${page_args[@]}"
 else
-  check "page from the package (browser)" node --no-experimental-fetch web/tests/apk_assets.mjs \
-    --root "$assets/assets/web" --origin "$origin" --screenshot build/apk/home.png
+  check "page from the package reaches home, with the shell's pause and resume" \
+    node --no-experimental-fetch web/tests/apk_assets.mjs "${page_args[@]}" --home \
+    --screenshot build/apk/home.png
 fi
 
 echo "apk check: $passed passed, $failed failed"

@@ -1,33 +1,38 @@
 // The Android package's own page files, served to headless chromium at the
-// origin the package's shell serves them from, must start the game and reach
-// the home screen by touch; the pause and resume the shell calls must work.
+// origin the package's shell serves them from: the page starts from them
+// alone, nothing it asks for is missing or elsewhere, and the pause and
+// resume that the shell's activity calls work (the pause flushes the saves).
+// With --home it also goes from the start screen to home by touch (the
+// browser tests' "home" case does that when they are there).
 //
-//   node --no-experimental-fetch web/tests/apk_assets.mjs --root DIR \
-//     [--origin https://appassets.androidplatform.net/] [--screenshot FILE]
+//   node --no-experimental-fetch web/tests/apk_assets.mjs --root DIR
+//     [--origin https://appassets.androidplatform.net/] [--npm DIR] [--home]
+//     [--screenshot FILE] [--timeout S]
 //
 // DIR is the package's assets/web folder (scripts/apk_check.sh unzips it).
-// puppeteer-core comes from the project's npm install: FOREST_NODE_MODULES
-// names its node_modules folder, else the usual lookup from this file.
-// Chromium is FOREST_CHROMIUM, else /usr/bin/chromium.
+// puppeteer-core is the one the browser tests use, under DIR/node_modules
+// of --npm (build/npm). Chromium is FOREST_CHROMIUM, else /usr/bin/chromium.
 import { createRequire } from 'node:module';
 import { readFile, stat } from 'node:fs/promises';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
-const args = { origin: 'https://appassets.androidplatform.net/', timeout: '60' };
-for (let i = 2; i < process.argv.length; i += 2) {
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const args = { origin: 'https://appassets.androidplatform.net/', timeout: '60', npm: path.join(repo, 'build/npm') };
+for (let i = 2; i < process.argv.length; ++i) {
   const key = process.argv[i].replace(/^--/, '');
-  args[key] = process.argv[i + 1];
+  if (key === 'home') args.home = true;
+  else args[key] = process.argv[++i];
 }
 if (!args.root) {
-  console.error('usage: apk_assets.mjs --root DIR [--origin URL] [--screenshot FILE] [--timeout S]');
+  console.error('usage: apk_assets.mjs --root DIR [--origin URL] [--npm DIR] [--home] [--screenshot FILE] [--timeout S]');
   process.exit(2);
 }
 const root = path.resolve(args.root);
 const origin = new URL(args.origin);
 const timeout = Number(args.timeout) * 1000;
 
-const modules = process.env.FOREST_NODE_MODULES;
-const require = createRequire(modules ? path.join(path.resolve(modules), 'noop.js') : import.meta.url);
+const require = createRequire(path.join(path.resolve(args.npm), 'package.json'));
 const puppeteer = require('puppeteer-core');
 
 // The same types the shell answers with; the rest is application/octet-stream.
@@ -111,16 +116,18 @@ try {
       await page.evaluate((h) => typeof window[h] === 'function', hook));
   }
 
-  // Tick the consent box and enter, by touch, as a player does.
-  async function tap(objectPath) {
-    const r = await page.waitForFunction((p) => window.forest.rect(p), {}, objectPath);
-    const box = await r.jsonValue();
-    await page.touchscreen.tap(box.x + box.w / 2, box.y + box.h / 2);
+  if (args.home) {
+    // Tick the consent box and enter, by touch, as a player does.
+    const tap = async (objectPath) => {
+      const r = await page.waitForFunction((p) => window.forest.rect(p), {}, objectPath);
+      const box = await r.jsonValue();
+      await page.touchscreen.tap(box.x + box.w / 2, box.y + box.h / 2);
+    };
+    await tap('StartCanvas/StartControls/Toggle隐私政策');
+    await tap('StartCanvas/StartControls/ButtonGame登录');
+    await page.waitForFunction(() => window.forest.scene() === 'GameHome');
+    check('the home screen is reached', true);
   }
-  await tap('StartCanvas/StartControls/Toggle隐私政策');
-  await tap('StartCanvas/StartControls/ButtonGame登录');
-  await page.waitForFunction(() => window.forest.scene() === 'GameHome');
-  check('the home screen is reached', true);
   if (args.screenshot) await page.screenshot({ path: args.screenshot });
 
   // What the shell's onPause and onResume call: the pause writes the saves
