@@ -33,6 +33,7 @@ check "OpenGL ES 3 required" has "  uses-gl-es: '0x30000'" "$badging"
 check "landscape" has "  uses-feature: name='android.hardware.screen.landscape'" "$badging"
 # sensorLandscape is 6: either landscape way up, never portrait.
 check "sensorLandscape" grep -q 'android:screenOrientation(0x0101001e)=(type 0x10)0x6$' "$manifest"
+check "the launcher activity is exported" grep -q 'android:exported(0x01010010)=(type 0x12)0xffffffff$' "$manifest"
 check "no permission asked" bash -c "! grep -q '^uses-permission' '$badging'"
 if [ -n "${FOREST_APK_KEYSTORE:-}" ]; then
   check "a release package is not debuggable" bash -c "! grep -q '^application-debuggable' '$badging'"
