@@ -43,8 +43,10 @@ fi
 tests=build/apk/tests
 rm -rf "$tests"
 javac --release 8 -encoding UTF-8 -d "$tests" android/src/org/forest/game/AssetRoutes.java \
-  android/tests/org/forest/game/AssetRoutesTest.java
+  android/src/org/forest/game/PageScripts.java android/tests/org/forest/game/*.java
 check "AssetRoutesTest" java -cp "$tests" org.forest.game.AssetRoutesTest
+# The very scripts the activity's pause and resume run, for the browser check.
+java -cp "$tests" org.forest.game.PrintPageScripts > build/apk/page-scripts.txt
 
 # Only the shell's own classes are in the package, never the framework stand-ins.
 java -cp build/dx/dx.jar android/tests/DexClasses.java build/apk/classes.dex > build/apk/dex-classes.txt
@@ -58,15 +60,16 @@ unzip -q "$apk" 'assets/web/*' -d "$assets"
 check "notices in the package" test -s "$assets/assets/web/notices.txt"
 npm="${FOREST_NPM:-build/npm}"
 page_args=(--root "$assets/assets/web" --origin "$origin" --npm "$npm")
+shell_args=(--scripts build/apk/page-scripts.txt)
 if [ -f web/tests/run.mjs ]; then
   # The browser tests' own way from the start screen to home, by touch.
   check "page from the package reaches home" node --no-experimental-fetch web/tests/run.mjs \
     "${page_args[@]}" --artifacts build/apk/artifacts home
   check "page from the package, with the shell's pause and resume" \
-    node --no-experimental-fetch web/tests/apk_assets.mjs "${page_args[@]}"
+    node --no-experimental-fetch web/tests/apk_assets.mjs "${page_args[@]}" "${shell_args[@]}"
 else
   check "page from the package reaches home, with the shell's pause and resume" \
-    node --no-experimental-fetch web/tests/apk_assets.mjs "${page_args[@]}" --home \
+    node --no-experimental-fetch web/tests/apk_assets.mjs "${page_args[@]}" "${shell_args[@]}" --home \
     --screenshot build/apk/home.png
 fi
 

@@ -7,9 +7,10 @@
 //
 //   node --no-experimental-fetch web/tests/apk_assets.mjs --root DIR
 //     [--origin https://appassets.androidplatform.net/] [--npm DIR] [--home]
-//     [--screenshot FILE] [--timeout S]
+//     [--scripts FILE] [--screenshot FILE] [--timeout S]
 //
-// DIR is the package's assets/web folder (scripts/apk_check.sh unzips it).
+// DIR is the package's assets/web folder (scripts/apk_check.sh unzips it);
+// FILE holds the scripts the shell runs on pause and on resume, one a line.
 // puppeteer-core is the one the browser tests use, under DIR/node_modules
 // of --npm (build/npm). Chromium is FOREST_CHROMIUM, else /usr/bin/chromium.
 import { createRequire } from 'node:module';
@@ -25,7 +26,7 @@ for (let i = 2; i < process.argv.length; ++i) {
   else args[key] = process.argv[++i];
 }
 if (!args.root) {
-  console.error('usage: apk_assets.mjs --root DIR [--origin URL] [--npm DIR] [--home] [--screenshot FILE] [--timeout S]');
+  console.error('usage: apk_assets.mjs --root DIR [--origin URL] [--npm DIR] [--home] [--scripts FILE] [--screenshot FILE] [--timeout S]');
   process.exit(2);
 }
 const root = path.resolve(args.root);
@@ -111,10 +112,11 @@ try {
   await page.evaluate(() => window.forest.ready);
   check('the start screen comes first', (await page.evaluate(() => window.forest.scene())) === 'GameStart',
     await page.evaluate(() => window.forest.scene()));
-  for (const hook of ['forestPause', 'forestResume']) {
-    check(`the page offers window.${hook} for the shell`,
-      await page.evaluate((h) => typeof window[h] === 'function', hook));
-  }
+  // The scripts the shell's activity runs in its pause and resume (--scripts:
+  // one a line, the pause's first), else calls of the same functions.
+  const [pauseScript, resumeScript] = args.scripts
+    ? (await readFile(args.scripts, 'utf8')).split('\n')
+    : ['window.forestPause(), true', 'window.forestResume(), true'];
 
   if (args.home) {
     // Tick the consent box and enter, by touch, as a player does.
@@ -133,14 +135,14 @@ try {
   // What the shell's onPause and onResume call: the pause writes the saves
   // and flushes them to storage; the resume lets frames run again.
   const flushes = await page.evaluate(() => window.forest.flushes());
-  await page.evaluate(() => window.forestPause());
+  check('the page takes the shell\'s pause', (await page.evaluate(pauseScript)) === true);
   const flushed = await page
     .waitForFunction((n) => window.forest.flushes() > n, { timeout: 10000 }, flushes)
     .then(() => true, () => false);
   check('the pause flushes the saves', flushed);
   check('no storage error', (await page.evaluate(() => window.forest.storageError())) === null);
-  await page.evaluate(() => window.forestResume());
   const frame = await page.evaluate(() => window.forest.frame());
+  check('the page takes the shell\'s resume', (await page.evaluate(resumeScript)) === true);
   const ran = await page
     .waitForFunction((n) => window.forest.frame() > n, { timeout: 10000 }, frame)
     .then(() => true, () => false);

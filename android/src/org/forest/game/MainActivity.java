@@ -28,14 +28,6 @@ import java.util.Map;
 public final class MainActivity extends Activity {
     private static final String TAG = "forest";
 
-    // The page writes its saves on pause and flushes them to storage; Android
-    // may end the process any time after onPause, so the shell asks for it
-    // there instead of waiting for the page to notice it went hidden.
-    private static final String PAUSE_SCRIPT =
-            "typeof window.forestPause === 'function' && (window.forestPause(), true)";
-    private static final String RESUME_SCRIPT =
-            "typeof window.forestResume === 'function' && (window.forestResume(), true)";
-
     private static final int IMMERSIVE = View.SYSTEM_UI_FLAG_LAYOUT_STABLE
             | View.SYSTEM_UI_FLAG_LAYOUT_HIDE_NAVIGATION
             | View.SYSTEM_UI_FLAG_LAYOUT_FULLSCREEN
@@ -97,7 +89,7 @@ public final class MainActivity extends Activity {
         final WebView paused = web;
         // The page's pause runs before the WebView's own pause stops its
         // frames, unless the activity came back in the meantime.
-        paused.evaluateJavascript(PAUSE_SCRIPT, new ValueCallback<String>() {
+        paused.evaluateJavascript(PageScripts.PAUSE, new ValueCallback<String>() {
             @Override
             public void onReceiveValue(String value) {
                 if (paused == web && !resumed) {
@@ -113,7 +105,7 @@ public final class MainActivity extends Activity {
         resumed = true;
         hideSystemBars();
         web.onResume();
-        web.evaluateJavascript(RESUME_SCRIPT, null);
+        web.evaluateJavascript(PageScripts.RESUME, null);
     }
 
     @Override
