@@ -16,7 +16,7 @@ else
 fi
 if [ -x scripts/check_shaders.sh ]; then bash scripts/check_shaders.sh; fi
 # The Android package around the browser build, when that build is there:
-# built, its manifest and signature checked, its page run in chromium (~10 s).
+# built, its manifest and signature checked, its page run in chromium (~15 s).
 if [ -f build/web/index.html ]; then bash scripts/apk_check.sh; fi
 # The whole suite again under the address and undefined-behaviour sanitizers
 # (FOREST_ASAN=0 skips it), then each fuzz target for FOREST_FUZZ_SECONDS
