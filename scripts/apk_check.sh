@@ -3,7 +3,7 @@
 # what a phone's installer reads from it, the shell's answers to requests,
 # and that the page files inside it, served to headless chromium at the
 # origin the shell serves them from, start the game and reach home by touch.
-# Takes apk.sh's settings, and FOREST_NPM: where the browser tests' npm
+# Takes apk.sh's settings, and FOREST_NPM_DIR: where the browser tests' npm
 # packages are installed (build/npm). Screenshots are left in build/apk/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -58,7 +58,7 @@ assets="$(mktemp -d)"
 trap 'rm -rf "$assets"' EXIT
 unzip -q "$apk" 'assets/web/*' -d "$assets"
 check "notices in the package" test -s "$assets/assets/web/notices.txt"
-npm="${FOREST_NPM:-build/npm}"
+npm="${FOREST_NPM_DIR:-build/npm}"
 page_args=(--root "$assets/assets/web" --origin "$origin" --npm "$npm")
 shell_args=(--scripts build/apk/page-scripts.txt)
 if [ -f web/tests/run.mjs ]; then
