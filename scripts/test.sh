@@ -25,7 +25,9 @@ if [ "${FOREST_WEB:-1}" != 0 ]; then
   for check in web_determinism browser_tests; do
     if [ -f "scripts/$check.sh" ]; then bash "scripts/$check.sh"; fi
   done
-  if [ -f scripts/apk.sh ]; then bash scripts/apk.sh && bash scripts/apk_check.sh; fi
+  # The Android package around the same page: built, its manifest and
+  # signature checked, its page run in chromium at the shell's origin.
+  bash scripts/apk_check.sh
 fi
 # The whole suite again under the address and undefined-behaviour sanitizers
 # (FOREST_ASAN=0 skips it), then each fuzz target for FOREST_FUZZ_SECONDS
