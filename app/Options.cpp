@@ -66,7 +66,8 @@ std::optional<std::string> checkOptions(const Options& o) {
     if (!o.battle.empty() && !isBattleLevel(o.battle))
         return "--battle: no level " + shown(o.battle) + " (1, 10, 20 ... 90, or 100 for the boss)";
     // Each of these plays the game by itself; two would fight over the same finger.
-    if (o.autoplay && !o.script.empty()) return "--autoplay cannot go with --script: the bot and the script would both play";
+    if (o.autoplay && !o.script.empty())
+        return "--autoplay cannot go with --script: the bot and the script would both play";
     if (!o.battle.empty() && !o.script.empty())
         return "--battle cannot go with --script: --battle plays a script of its own to enter the battle";
     if (o.autoplay && !o.battle.empty())
@@ -133,7 +134,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     }
     if (fr->count()) {
         const auto v = wholeNumber<long>(frames, 0, kMaxFrames);
-        if (!v) return refuse("--frames: " + shown(frames) + " is not a whole number from 0 to " + std::to_string(kMaxFrames));
+        if (!v)
+            return refuse("--frames: " + shown(frames) + " is not a whole number from 0 to " +
+                          std::to_string(kMaxFrames));
         o.frames = *v;
     }
     if (se->count()) {
@@ -145,7 +148,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     }
     if (everyOpt->count()) {
         const auto v = decimalNumber(every, 0.0, kMaxSeconds);
-        if (!v || *v <= 0.0) return refuse("--screenshot-every: " + shown(every) + " is not a finite number of seconds above 0");
+        if (!v || *v <= 0.0)
+            return refuse("--screenshot-every: " + shown(every) + " is not a finite number of seconds above 0");
         o.screenshotEvery = *v;
     }
     for (auto [opt, text, out] : {std::tuple{w, &width, &o.width}, std::tuple{h, &height, &o.height}}) {
@@ -159,7 +163,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     }
     if (!o.script.empty()) {
         std::error_code ec;
-        if (std::filesystem::is_directory(o.script, ec)) return refuse("--script: " + shown(o.script) + " is a directory");
+        if (std::filesystem::is_directory(o.script, ec))
+            return refuse("--script: " + shown(o.script) + " is a directory");
         if (!std::filesystem::exists(o.script, ec)) return refuse("--script: no file " + shown(o.script));
     }
     if (auto problem = checkOptions(o)) return refuse(*problem);

@@ -24,6 +24,8 @@ Runner::~Runner() { shutdown(); }
 
 bool Runner::boot() {
     engine::World& w = *world_;
+    // Warnings and errors reach the terminal, with or without a log file.
+    w.log().setEcho(engine::LogLevel::Warning);
     // Saves and settings hold the player's progress: folders made here are
     // private (0700); one that is already there keeps its permissions, as it
     // may be shared with others.
@@ -37,8 +39,6 @@ bool Runner::boot() {
         std::cerr << "forest: --log: cannot open " << shown(options_.log) << " for appending\n";
         return false;
     }
-    // Warnings and errors reach the terminal too, with or without a log file.
-    w.log().setEcho(engine::LogLevel::Warning);
     w.log().setMinLevel(options_.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
     w.setDataDirectory(options_.dataDir);
     w.prefs().open(options_.dataDir + "/prefs.json", &w.log());
@@ -114,15 +114,21 @@ bool Runner::shutdown() {
 
 int Runner::end() {
     bool ok = true;
-    if (script_) {
+    auto listLines = [this] {
         // Lines that failed, then those the run ended before (the one under way and the rest).
         for (const std::string& p : script_->problems()) std::cerr << "forest: script " << p << '\n';
         for (const std::string& p : script_->unfinished()) std::cerr << "forest: script " << p << '\n';
+    };
+    if (!options_.battle.empty()) {
+        // --battle plays a script of its own: what counts is that the battle began.
+        if (!battleStarted_) {
+            if (script_) listLines();
+            std::cerr << "forest: --battle: could not enter the battle for level " << shown(options_.battle) << '\n';
+            ok = false;
+        }
+    } else if (script_) {
+        listLines();
         ok = script_->problems().empty() && script_->done();
-    }
-    if (!options_.battle.empty() && !battleStarted_) {
-        std::cerr << "forest: --battle: could not enter the battle for level " << shown(options_.battle) << '\n';
-        ok = false;
     }
     if (!shutdown()) ok = false;
     return ok ? 0 : 1;

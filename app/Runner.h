@@ -28,8 +28,8 @@ public:
     bool finished() const;
     // Writes the report (if asked) and quits the world; false when the report could not be written.
     bool shutdown();
-    // Reports the script lines that failed or were not carried out and a
-    // battle that was not entered, then shuts down; the process exit code
+    // Reports the --script lines that failed or were not carried out, or a
+    // --battle that was not entered, then shuts down; the process exit code
     // (1 when any of these went wrong or the report could not be written).
     int end();
     // boot, step until finished, end; the process exit code.

@@ -41,7 +41,9 @@ int equipIndex(const std::string& type) {
 // How much a piece of equipment is worth wearing: its bonus, with critical
 // chance weighed as a few points of attack. In 64 bits, as is all the bot's
 // arithmetic on values from the lists: a save may hold any 32-bit number.
-std::int64_t worth(const DataItem& item) { return std::int64_t(item.Attribute()) + std::int64_t(item.CriticalChance()) * 4; }
+std::int64_t worth(const DataItem& item) {
+    return std::int64_t(item.Attribute()) + std::int64_t(item.CriticalChance()) * 4;
+}
 
 bool filled(const std::shared_ptr<DataSlot>& s) { return s && s->Count() >= 1 && s->DataItem(); }
 
@@ -204,7 +206,8 @@ bool Bot::manageInventory(engine::World& world) {
         // Record what the last press did.
         if (enhance && enhanceLevelWas_) {
             if (item.Level() > *enhanceLevelWas_)
-                stats_.enhancements = game::Clamp32(stats_.enhancements + std::int64_t(item.Level()) - *enhanceLevelWas_);
+                stats_.enhancements =
+                    game::Clamp32(stats_.enhancements + std::int64_t(item.Level()) - *enhanceLevelWas_);
             enhanceLevelWas_.reset();
         }
         if (!enhance && forgeGoldWas_ >= 0) {
@@ -255,7 +258,8 @@ bool Bot::manageInventory(engine::World& world) {
     // ---- equip the best of each type.
     for (std::size_t e = 0; e < kEquipTypes.size(); ++e) {
         int best = -1;
-        std::int64_t bestWorth = filled(equip[e]) ? worth(*equip[e]->DataItem()) : std::numeric_limits<std::int64_t>::min();
+        std::int64_t bestWorth =
+            filled(equip[e]) ? worth(*equip[e]->DataItem()) : std::numeric_limits<std::int64_t>::min();
         for (std::size_t i = 0; i < bag.size(); ++i)
             if (filled(bag[i]) && bag[i]->DataItem()->Type() == kEquipTypes[e] && worth(*bag[i]->DataItem()) > bestWorth) {
                 best = int(i);

@@ -50,7 +50,8 @@ bool writeHostileSaves(const std::string& dataDir) {
     };
     const Item potion1{"BloodBottle", 1, kMax, 0, kMax, 0, kMax, 1, true};
     for (auto& s : dm.listDataKnapsack) s = game::MakeEmptySlot();
-    dm.listDataKnapsack[0] = slot({"Shield", 5, kMax, 1, kMax, kMax, 1, 5, false}, 1);  // better only by its critical chance
+    // Better than the worn shield only by its critical chance.
+    dm.listDataKnapsack[0] = slot({"Shield", 5, kMax, 1, kMax, kMax, 1, 5, false}, 1);
     dm.listDataKnapsack[1] = slot(potion1, kMax - 1);
     dm.listDataKnapsack[2] = slot(potion1, kMax);  // the two stacks cannot join
     dm.listDataKnapsack[3] = slot({"Helmet", 2, kMax, kMin, kMin, kMin, 1, kMin, false}, 1);

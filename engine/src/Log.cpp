@@ -11,11 +11,7 @@ bool Log::openFile(const std::string& path) {
     if (file_.is_open()) file_.close();
     file_.clear();
     file_.open(path, std::ios::app);
-    if (!file_) {
-        write(LogLevel::Error, "log: cannot open the log file; logging to memory only");
-        return false;
-    }
-    return true;
+    return file_.is_open() && file_.good();
 }
 
 void Log::write(LogLevel level, std::string_view text) {

@@ -26,7 +26,8 @@ class Log {
 public:
     Log() = default;
 
-    // Appends to this file from now on; false (and logs once) when it cannot be opened.
+    // Appends to this file from now on; false when it cannot be opened (the
+    // caller says so: where the log goes is the caller's choice).
     bool openFile(const std::string& path);
     void setMinLevel(LogLevel level) { minLevel_ = level; }
     LogLevel minLevel() const { return minLevel_; }
