@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
 
 #include "bot/Bot.h"
 #include "bot/View.h"
@@ -258,8 +257,7 @@ bool Bot::manageInventory(engine::World& world) {
     // ---- equip the best of each type.
     for (std::size_t e = 0; e < kEquipTypes.size(); ++e) {
         int best = -1;
-        std::int64_t bestWorth =
-            filled(equip[e]) ? worth(*equip[e]->DataItem()) : std::numeric_limits<std::int64_t>::min();
+        std::int64_t bestWorth = filled(equip[e]) ? worth(*equip[e]->DataItem()) : -1;
         for (std::size_t i = 0; i < bag.size(); ++i)
             if (filled(bag[i]) && bag[i]->DataItem()->Type() == kEquipTypes[e] && worth(*bag[i]->DataItem()) > bestWorth) {
                 best = int(i);
