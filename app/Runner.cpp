@@ -6,6 +6,7 @@
 
 #include "bot/Bot.h"
 #include "content/Content.h"
+#include "engine/FolderLock.h"
 #include "flow/RunReport.h"
 
 namespace app {
@@ -22,6 +23,18 @@ bool Runner::boot() {
         std::cerr << "forest: cannot create the data directory " << options_.dataDir << ": " << ec.message() << '\n';
         return false;
     }
+    // One game per data folder: a second instance would overwrite this one's
+    // saves. It stops here, before it touches anything in the folder.
+    std::string lockError;
+    const auto lock = engine::lockForProcess(options_.dataDir + "/forest.lock", &lockError);
+    if (lock == engine::FolderLockResult::Busy) {
+        std::cerr << "forest: the data directory " << options_.dataDir
+                  << " is in use by another instance of the game; close that one first\n";
+        return false;
+    }
+    if (lock == engine::FolderLockResult::Unlockable)
+        std::cerr << "forest: warning: cannot lock the data directory " << options_.dataDir << " (" << lockError
+                  << "); another instance on it could overwrite this one's saves\n";
     // Saves and settings hold the player's progress; keep them private.
     std::filesystem::permissions(options_.dataDir, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace, ec);
