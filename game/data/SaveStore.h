@@ -16,8 +16,9 @@
 // Until the commit the record still names the previous set, whose files are
 // all still there, as "X.txt" or as "X.txt.bak"; so after a crash at any
 // point the next start-up finds either the whole old set or the whole new
-// one. A save whose seven texts equal the set the game runs on writes
-// nothing, so the ".bak" files keep the last set that differed. When the
+// one. A save whose seven texts equal the set the game runs on (and that
+// the record already names) writes nothing, so the ".bak" files keep the
+// last set that differed. When the
 // record on disk does not name the set the game runs on (files from a
 // version without records, a first save, a set loaded from its backups),
 // a record naming that set is committed before anything is moved.
