@@ -38,6 +38,8 @@ TEST(FolderLock, HeldByOneProcessBusyForAnotherAndFreedWhenItsHolderDies) {
     ::close(ready[1]);
     EXPECT_EQ(engine::lockForProcess(file), FolderLockResult::Held) << "the dead holder's lock is gone";
     EXPECT_EQ(engine::lockForProcess(file), FolderLockResult::Held) << "taking it again is a no-op";
+    EXPECT_EQ(engine::lockForProcess(dir.path() + "/./forest.lock"), FolderLockResult::Held)
+        << "also under another spelling of its path";
     EXPECT_EQ(engine::lockForProcess(dir.file("/missing/forest.lock"), &why), FolderLockResult::Unlockable);
 }
 
