@@ -58,7 +58,7 @@ struct Fault {
 TEST_F(SaveFaults, AFailedStepKeepsThePreviousFilesAndTheNextSaveSucceeds) {
     // A save makes, per file: Unlink (stale temp), OpenWrite, Write, Fsync,
     // Close; then per file Rename (old -> .bak) and Rename (temp -> file);
-    // then FsyncDir.
+    // then FsyncDir; then the same steps once more for the record.
     const Fault faults[] = {
         {"no space at the first open", Op::OpenWrite, 1, -ENOSPC},
         {"no space at the fourth open", Op::OpenWrite, 4, -ENOSPC},

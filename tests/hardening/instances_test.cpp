@@ -71,7 +71,7 @@ TEST(TwoInstances, TheSecondRefusesAtStartAndTheFirstSavesExactlyItsOwnRun) {
     const std::string log = tmp.file("/first.log"), secondLog = tmp.file("/second.log");
     const std::string secondErr = tmp.file("/second.err");
     auto firstArgs = [&](const fs::path& dir, const std::string& logFile) {
-        return std::vector<std::string>{"--headless", "--autoplay", "--seed", "11", "--frames", "4000",
+        return std::vector<std::string>{"--headless", "--autoplay", "--seed", "11", "--frames", "2500",
                                         "--data-dir", dir.string(),  "--log",  logFile};
     };
 
