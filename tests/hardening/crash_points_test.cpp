@@ -138,47 +138,51 @@ TEST(CrashPoints, ASecondCrashDuringTheRecoveryOrTheNextSaveStillGivesAWholeSet)
     // Points that leave a disk already tried are counted but not rebooted.
     SaveKeyEnvGuard env;
     const Lists old = StateLists(1), fresh = StateLists(2), third = StateLists(3);
-    const Points first = QuitTimeSave(SavedState(1), 2);
     std::size_t recoveryPoints = 0, savePoints = 0, reboots = 0;
     std::set<std::string> firstDisks, seen;
     int mixes = 0;
-    for (std::size_t p = 0; p < first.points.size(); ++p) {
-        for (auto& [loss, crashed] : Outcomes(first.points[p])) {
-            if (!firstDisks.insert(Fingerprint(crashed)).second) continue;
-            const std::string where = "first crash " + CallName(first, p) + " (" + loss + ")";
-            auto disk = std::make_shared<SimFileSystem>(std::move(crashed));
-            Lists recovered;
-            Points recovery;
-            {
-                // The recovery start-up, every call of it.
-                auto copy = std::make_shared<SimFileSystem>(*disk);
-                recovery = SnapshotEveryCall(copy, [&] {
-                    GameRun run(copy);
-                    copy->SetHook(nullptr);  // its closing save is not the recovery
-                    recovered = ListsOf(*run.data);
-                });
-            }
-            mixes += Mixes(recovered, old, fresh, where);
-            for (std::size_t q = 0; q < recovery.points.size(); ++q) {
-                for (auto& [again, after] : Outcomes(recovery.points[q])) {
-                    ++recoveryPoints;
-                    if (!seen.insert("r" + Fingerprint(after)).second) continue;
-                    ++reboots;
-                    const Lists got = Reboot(after);
-                    EXPECT_EQ(DiffLists(got, recovered), "")
-                        << where << ", second crash during the recovery " << CallName(recovery, q) << ", " << again;
-                    mixes += Mixes(got, old, fresh, where + ", recovery " + CallName(recovery, q));
+    for (const Scenario& s : kScenarios) {
+        if (s.previousState != 1) continue;  // over a saved state 1, with a record and without
+        SCOPED_TRACE(s.what);
+        const Points first = QuitTimeSave(s.disk(), 2);
+        for (std::size_t p = 0; p < first.points.size(); ++p) {
+            for (auto& [loss, crashed] : Outcomes(first.points[p])) {
+                if (!firstDisks.insert(Fingerprint(crashed)).second) continue;
+                const std::string where = "first crash " + CallName(first, p) + " (" + loss + ")";
+                auto disk = std::make_shared<SimFileSystem>(std::move(crashed));
+                Lists recovered;
+                Points recovery;
+                {
+                    // The recovery start-up, every call of it.
+                    auto copy = std::make_shared<SimFileSystem>(*disk);
+                    recovery = SnapshotEveryCall(copy, [&] {
+                        GameRun run(copy);
+                        copy->SetHook(nullptr);  // its closing save is not the recovery
+                        recovered = ListsOf(*run.data);
+                    });
                 }
-            }
-            // The run after the recovery saves state 3 at its quit.
-            const Points next = QuitTimeSave(disk, 3);
-            for (std::size_t q = 0; q < next.points.size(); ++q) {
-                for (auto& [again, after] : Outcomes(next.points[q])) {
-                    ++savePoints;
-                    if (!seen.insert(Fingerprint(after) + (recovered == old ? "o" : "n")).second) continue;
-                    ++reboots;
-                    mixes += Mixes(Reboot(after), recovered, third,
-                                   where + ", second crash in the next save " + CallName(next, q) + ", " + again);
+                mixes += Mixes(recovered, old, fresh, where);
+                for (std::size_t q = 0; q < recovery.points.size(); ++q) {
+                    for (auto& [again, after] : Outcomes(recovery.points[q])) {
+                        ++recoveryPoints;
+                        if (!seen.insert("r" + Fingerprint(after)).second) continue;
+                        ++reboots;
+                        const Lists got = Reboot(after);
+                        EXPECT_EQ(DiffLists(got, recovered), "")
+                            << where << ", second crash during the recovery " << CallName(recovery, q) << ", " << again;
+                        mixes += Mixes(got, old, fresh, where + ", recovery " + CallName(recovery, q));
+                    }
+                }
+                // The run after the recovery saves state 3 at its quit.
+                const Points next = QuitTimeSave(disk, 3);
+                for (std::size_t q = 0; q < next.points.size(); ++q) {
+                    for (auto& [again, after] : Outcomes(next.points[q])) {
+                        ++savePoints;
+                        if (!seen.insert(Fingerprint(after) + (recovered == old ? "o" : "n")).second) continue;
+                        ++reboots;
+                        mixes += Mixes(Reboot(after), recovered, third,
+                                       where + ", second crash in the next save " + CallName(next, q) + ", " + again);
+                    }
                 }
             }
         }
