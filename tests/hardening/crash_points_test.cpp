@@ -98,6 +98,7 @@ TEST(CrashPoints, EveryCrashOfTheQuitTimeSaveReloadsTheWholeOldSetOrTheWholeNewO
         const Lists before = s.previousState < 0 ? NewGameLists() : StateLists(s.previousState);
         const Points save = QuitTimeSave(s.disk(), 2);
         ASSERT_GT(save.points.size(), 50u) << "a save of the set makes dozens of calls";
+        std::cout << "[ figures  ] " << s.what << ": " << save.trace.size() << " calls\n";
         for (std::size_t p = 0; p < save.points.size(); ++p) {
             ++points;
             for (auto& [loss, disk] : Outcomes(save.points[p])) {
