@@ -7,6 +7,7 @@
 #include "content/Content.h"
 #include "content/StartScene.h"
 #include "data/FileSystem.h"
+#include "engine/FolderLock.h"
 #include "engine/Log.h"
 #include "flow/RunReport.h"
 
@@ -35,6 +36,18 @@ bool Runner::boot() {
                   << '\n';
         return false;
     }
+    // One game per data folder: a second instance would overwrite this one's
+    // saves. It stops here, before it touches anything in the folder.
+    std::string lockError;
+    const auto lock = engine::lockForProcess(options_.dataDir + "/forest.lock", &lockError);
+    if (lock == engine::FolderLockResult::Busy) {
+        std::cerr << "forest: the data directory " << shown(options_.dataDir)
+                  << " is in use by another instance of the game; close that one first\n";
+        return false;
+    }
+    if (lock == engine::FolderLockResult::Unlockable)
+        std::cerr << "forest: warning: cannot lock the data directory " << shown(options_.dataDir) << " ("
+                  << lockError << "); another instance on it could overwrite this one's saves\n";
     if (!options_.log.empty() && !w.log().openFile(options_.log)) {
         std::cerr << "forest: --log: cannot open " << shown(options_.log) << " for appending\n";
         return false;
@@ -67,6 +80,7 @@ bool Runner::boot() {
         return false;
     }
     if (options_.autoplay && !script_) bot_ = std::make_unique<bot::Bot>(options_.seed);
+    booted_ = true;
     return true;
 }
 
@@ -96,7 +110,9 @@ bool Runner::finished() const {
 bool Runner::shutdown() {
     if (shutDown_) return reportWritten_;
     shutDown_ = true;
-    if (!options_.report.empty()) {
+    // A run that never started has no state to report (and may have been
+    // refused because another instance owns the folder and its report).
+    if (!options_.report.empty() && booted_) {
         // The state at exit, taken just before quitting writes it to the saves.
         std::ofstream out(options_.report, std::ios::binary | std::ios::trunc);
         nlohmann::json report = game::buildRunReport(*world_);

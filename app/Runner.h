@@ -47,6 +47,7 @@ private:
     Options options_;
     std::unique_ptr<engine::World> world_;
     long framesRun_ = 0;
+    bool booted_ = false;  // boot() went through: there is a run to report
     bool shutDown_ = false;
     bool reportWritten_ = true;
     std::optional<InputScript> script_;
