@@ -1,9 +1,12 @@
-// The hero's displays on the canvas: level and experience in battle, attributes at home.
+// The hero's displays on the canvas: level, hit points and experience in
+// battle (with the low-health glow on the screen's edge), attributes at home.
 #include <string>
 
 #include "content/HomeCanvas.h"
+#include "content/Sprites.h"
 #include "content/UiKit.h"
 #include "hero/EquipAttribute.h"
+#include "hero/HeroHpBar.h"
 #include "hero/PlayerInfo.h"
 
 namespace game {
@@ -13,12 +16,41 @@ using namespace engine::ui;
 
 namespace {
 
-// The level text and the experience bar in the battle HUD's "PlayerInfo" (520 x 140).
-void buildPlayerInfo(engine::World& w, GameObject& info) {
-    Text& level = ui::label(w, &info.transform(), "TextLevel", "Level:1", {0.0f, 1.0f}, {150, -40}, {260, 60}, 40,
+// The battle HUD's "PlayerInfo" (520 x 140): the level with the hit-point
+// bar beside it over the experience bar, and room on the right for the
+// pause button. Everything in it but that button lets taps through to the
+// panel, which already took them, so the HUD covers no more of the field.
+void buildPlayerInfo(engine::World& w, GameObject& info, GameObject* hud) {
+    Text& level = ui::label(w, &info.transform(), "TextLevel", "Level:1", {0.0f, 1.0f}, {102, -40}, {164, 60}, 32,
                             ui::kGold);
     level.alignment = TextAnchor::MiddleLeft;
-    GameObject& back = ui::node(w, &info.transform(), "ExpBar", {0.5f, 0.0f}, {0, 36}, {470, 34});
+
+    GameObject& hpBack = ui::node(w, &info.transform(), "HpBar", {0.0f, 1.0f}, {294, -40}, {212, 46});
+    ui::image(hpBack, {0.05f, 0.05f, 0.05f, 0.9f}).raycastTarget = false;
+    GameObject& hpFill = ui::fill(w, &hpBack.transform(), "HpFill");
+    rectOf(hpFill).stretch({3, 3}, {-3, -3});
+    Image& hpImage = ui::image(hpFill, ui::kWhite);
+    hpImage.type = ImageType::Filled;
+    hpImage.fillMethod = FillMethod::Horizontal;
+    hpImage.raycastTarget = false;
+    Text& hpText = ui::label(w, &hpBack.transform(), "HpText", "0/0", ui::kCenter, {0, 0}, {206, 46}, 26);
+    hpText.wrap = false;
+    HeroHpBar& hp = hpBack.addComponent<HeroHpBar>();
+    hp.fill = &hpImage;
+    hpImage.color = hp.fillColor;
+    hp.numbers = &hpText;
+    if (hud) {
+        // Over the 3D field, under the joystick: the HUD's first child.
+        GameObject& glow = ui::fill(w, &hud->transform(), "LowHpEdge");
+        Image& glowImage = ui::image(glow, {0.9f, 0.05f, 0.02f, 0.0f});
+        glowImage.sprite = sprites::edgeGlow();
+        glowImage.raycastTarget = false;
+        engine::Transform& hudRect = hud->transform();
+        while (hudRect.children().front() != &glow.transform()) hudRect.children().front()->setAsLastSibling();
+        hp.edgeWarning = &glowImage;
+    }
+
+    GameObject& back = ui::node(w, &info.transform(), "ExpBar", {0.0f, 0.0f}, {211, 36}, {378, 34});
     ui::image(back, {0.05f, 0.05f, 0.05f, 0.9f}).raycastTarget = false;
     GameObject& fill = ui::fill(w, &back.transform(), "ExpFill");
     rectOf(fill).stretch({3, 3}, {-3, -3});
@@ -71,7 +103,7 @@ void buildEquipAttribute(engine::World& w, GameObject& bag) {
 }  // namespace
 
 void buildHeroHud(engine::World& world, HomeCanvas& canvas) {
-    if (canvas.playerInfo) buildPlayerInfo(world, *canvas.playerInfo);
+    if (canvas.playerInfo) buildPlayerInfo(world, *canvas.playerInfo, canvas.hudPanel);
     if (canvas.bagPanel) buildEquipAttribute(world, *canvas.bagPanel);
 }
 

@@ -1,5 +1,6 @@
 #include "content/Sprites.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -204,6 +205,21 @@ std::shared_ptr<const engine::Sprite> disc() {
         Painter p(64, 64);
         p.fill(circle({32, 32}, 31.0f), radial({32, 32}, 31.0f, vec4(1.0f), vec4(1.0f, 1.0f, 1.0f, 0.86f)));
         return done(p, "ui_disc");
+    }();
+    return s;
+}
+
+std::shared_ptr<const engine::Sprite> edgeGlow() {
+    static const std::shared_ptr<const engine::Sprite> s = [] {
+        Painter p(64, 64);
+        const vec2 c(32.0f);
+        p.fill(roundBox(c, vec2(40.0f), 0.0f), [c](vec2 at) {
+            // Distance from the middle, 1 at the middle of an edge; clear up to 0.6.
+            const float d = glm::length((at - c) / c);
+            const float a = std::clamp((d - 0.6f) / 0.5f, 0.0f, 1.0f);
+            return vec4(1.0f, 1.0f, 1.0f, a * a);
+        });
+        return done(p, "ui_edge_glow");
     }();
     return s;
 }

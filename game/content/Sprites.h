@@ -41,6 +41,9 @@ std::shared_ptr<const engine::Sprite> tabIcon(TabIcon icon);
 // A white disc with a soft edge, and a white ring: the joystick's knob and area.
 std::shared_ptr<const engine::Sprite> disc();
 std::shared_ptr<const engine::Sprite> ring();
+// White, see-through in the middle and opaque towards the edges: stretched
+// over the screen and tinted, it colours the screen's edge (the low-health warning).
+std::shared_ptr<const engine::Sprite> edgeGlow();
 // The hero's face in a round frame, for the home screen's head image.
 std::shared_ptr<const engine::Sprite> portrait();
 // A gold cash coin with a square hole, for the gold display.
