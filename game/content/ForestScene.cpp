@@ -15,6 +15,7 @@
 #include "content/Look.h"
 #include "enemies/Environment_森林.h"
 #include "engine/Camera.h"
+#include "engine/Math.h"
 #include "engine/Pool.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/physics/Collider.h"
@@ -58,7 +59,7 @@ private:
     std::uint32_t state_;
 };
 
-float flatDistance(vec3 a, vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float flatDistance(vec3 a, vec3 b) { return engine::math::hypot(a.x - b.x, a.z - b.z); }
 
 GameObject& meshObject(engine::World& w, const char* name, engine::Transform* parent, const engine::MeshPtr& mesh,
                        vec3 at, float yaw = 0.0f) {
@@ -154,7 +155,7 @@ void buildWoods(engine::World& w) {
     // Standing stones round the boss's clearing, open to the south where the hero comes from.
     for (int i = 0; i < 7; ++i) {
         const float a = glm::radians(-135.0f + 45.0f * float(i));  // north half and the sides; the south gap is open
-        const vec3 p = kBossSpawn + vec3(std::sin(a) * kStoneRing, 0.0f, std::cos(a) * kStoneRing);
+        const vec3 p = kBossSpawn + vec3(engine::math::sin(a) * kStoneRing, 0.0f, engine::math::cos(a) * kStoneRing);
         GameObject& stone = meshObject(w, "StandingStone", &woods, forestmodels::standingStone(2.6f), p,
                                        glm::degrees(a));
         auto& box = stone.addComponent<engine::BoxCollider>();

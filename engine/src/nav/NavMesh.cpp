@@ -13,6 +13,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSource.h"
 #include "nav/NavBuild.h"
@@ -363,12 +364,12 @@ void NavMesh::afterStep(NavMeshAgent& a, float dt) {
         const float vx = ag->vel[0], vz = ag->vel[2];
         if (vx * vx + vz * vz > 1e-4f) {
             const glm::vec3 f = a.transform().forward();
-            const float have = std::atan2(f.x, f.z);
-            float diff = std::atan2(vx, vz) - have;
-            diff = std::remainder(diff, 2.0f * 3.14159265358979f);
+            const float have = math::atan2(f.x, f.z);
+            float diff = math::atan2(vx, vz) - have;
+            diff = std::remainder(diff, 2.0f * math::kPi);
             const float step = glm::radians(std::max(a.def_.angularSpeed, 0.0f)) * dt;
             const float turn = std::clamp(diff, -step, step);
-            if (std::abs(turn) > 1e-6f) a.transform().setRotation(glm::angleAxis(have + turn, kUp));
+            if (std::abs(turn) > 1e-6f) a.transform().setRotation(math::angleAxis(have + turn, kUp));
         }
     }
 
