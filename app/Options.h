@@ -28,6 +28,8 @@ struct Options {
     int height = 720;
     bool fullscreen = false;
     std::string bench;              // benchmark mode name (renderer)
+    long traceEvery = 0;            // a state digest on stderr every this many frames (0: none)
+    bool traceObjects = false;      // ... with a line per object
 };
 
 // Parses argv; returns the exit code to stop with (help, bad flags) or nothing to go on.
