@@ -88,7 +88,7 @@ for seed in "${seed_list[@]}"; do
         break
       fi
       if ! cmp -s "$a" "$b"; then
-        differs="$f.txt ($(cmp "$a" "$b" 2>&1 | sed 's/^.*differ: //'))"
+        differs="$f.txt ($( (cmp "$a" "$b" 2>&1 || true) | sed 's/^.*differ: //'))"
         break
       fi
     done
