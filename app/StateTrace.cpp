@@ -47,22 +47,25 @@ std::uint64_t stateDigest(engine::World& world, std::string* objects) {
     for (engine::GameObject* o : world.objects()) {
         if (o->destroyed()) continue;
         const engine::Transform& t = o->transform();
-        const glm::vec3 p = t.position();
-        const glm::quat q = t.rotation();
+        // The local values are the state; world ones are derived and can round two states alike.
+        const glm::vec3 p = t.localPosition();
+        const glm::quat q = t.localRotation();
+        const glm::vec3 s = t.localScale();
         const bool active = o->activeInHierarchy();
         int hp = -1;
         if (const auto* enemy = o->getComponent<game::EnemyController>()) hp = enemy->currentHp;
         Fnv one;
         one.text(o->name());
         one.u32(active ? 1u : 0u);
-        for (float v : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) one.f(v);
+        for (float v : {p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z}) one.f(v);
         one.u32(static_cast<std::uint32_t>(hp));
         all.u64(one.h);
         if (objects) {
-            char line[200];
-            std::snprintf(line, sizeof line, "  %016llx %d %08x %08x %08x %08x %08x %08x %08x %d ",
+            char line[240];
+            std::snprintf(line, sizeof line, "  %016llx %d %08x %08x %08x %08x %08x %08x %08x %08x %08x %08x %d ",
                           static_cast<unsigned long long>(one.h), active ? 1 : 0, bitsOf(p.x), bitsOf(p.y),
-                          bitsOf(p.z), bitsOf(q.w), bitsOf(q.x), bitsOf(q.y), bitsOf(q.z), hp);
+                          bitsOf(p.z), bitsOf(q.w), bitsOf(q.x), bitsOf(q.y), bitsOf(q.z), bitsOf(s.x), bitsOf(s.y),
+                          bitsOf(s.z), hp);
             *objects += line;
             *objects += o->name();
             *objects += '\n';
