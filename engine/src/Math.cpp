@@ -6,8 +6,8 @@
 // Everything here is plain double arithmetic in a fixed order: Taylor series
 // on a small interval after an exact or nearly exact argument reduction. The
 // series' coefficients are the exact fractions 1/n! and 1/(2k+1), which the
-// compiler rounds to double the same way on every target. floor, round,
-// frexp and ldexp are exact operations and give the same bits everywhere.
+// compiler rounds to double the same way on every target. round, frexp and
+// ldexp are exact operations and give the same bits everywhere.
 
 namespace engine::math {
 namespace {
@@ -69,8 +69,12 @@ double reduce(double x, int& quadrant) {
         quadrant = 0;
         return x;
     }
-    const double n = std::round(x * kTwoOverPi);
-    quadrant = static_cast<int>(n - 4.0 * std::floor(n * 0.25));  // 0..3
+    // Rounded to the nearest whole number by adding and taking away 1.5 * 2^52
+    // (exact IEEE arithmetic, and no library call); past 2^51 x has no
+    // fraction left to round.
+    const double t = x * kTwoOverPi;
+    const double n = std::abs(t) < 0x1p51 ? (t + 0x1.8p52) - 0x1.8p52 : t;
+    quadrant = std::abs(n) < 0x1p62 ? static_cast<int>(static_cast<long long>(n) & 3) : 0;
     return ((x - n * kPio2a) - n * kPio2b) - n * kPio2c;
 }
 

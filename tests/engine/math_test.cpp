@@ -144,11 +144,14 @@ TEST(Math, EdgesFollowTheCLibrary) {
     }
 }
 
-TEST(Math, AngleAxisTurnsAsGlmDoes) {
-    for (float a : {0.0f, 0.3f, -1.2f, 3.0f, 7.5f}) {
-        const glm::vec3 axis = glm::normalize(glm::vec3(0.3f, 1.0f, -0.2f));
+TEST(Math, AngleAxisTurnsAsGlmDoesWithOurSines) {
+    const glm::vec3 axis = glm::normalize(glm::vec3(0.3f, 1.0f, -0.2f));
+    for (float a : {0.0f, -0.0f, 0.3f, -1.2f, 3.0f, 7.5f, -40.0f, 1000.0f}) {
         const glm::quat ours = m::angleAxis(a, axis), theirs = glm::angleAxis(a, axis);
         for (int k = 0; k < 4; ++k) EXPECT_NEAR(ours[k], theirs[k], 1e-6f) << a;
+        // Its half-angle sine and cosine are the bits of sin() and cos().
+        EXPECT_EQ(bitsOf(ours.w), bitsOf(m::cos(a * 0.5f))) << a;
+        EXPECT_EQ(bitsOf(ours.y), bitsOf(axis.y * m::sin(a * 0.5f))) << a;
     }
 }
 
