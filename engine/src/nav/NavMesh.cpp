@@ -146,6 +146,10 @@ dtObstacleAvoidanceParams avoidanceFor(int band) {
     p.weightToi = 1.0f + 3.0f * t;
     p.horizTime = 1.5f + 1.5f * t;
     p.gridSize = 33;
+    // Detour turns its samples by 2pi/divs and pi/divs with the C library's
+    // cosf and sinf: for 7 glibc and musl give the same bits (for 31 they do
+    // not), so the browser build steers as the desktop does; check both
+    // again before changing it.
     p.adaptiveDivs = 7;
     p.adaptiveRings = 2;
     p.adaptiveDepth = 3;
