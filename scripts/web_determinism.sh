@@ -11,7 +11,8 @@
 # two runs of a seed go side by side. On a difference it prints the first
 # file (and, for the report, the first section) that differs, then runs both
 # again with a state digest every second of game time to name the first
-# frame where they part (that costs a second pair of runs, only on failure).
+# frame where they part (that costs a second pair of runs, only on failure),
+# and keeps both builds' files for a look.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seeds="${1:-1,2,3}"
@@ -105,5 +106,9 @@ for seed in "${seed_list[@]}"; do
   report_diff "$d/desktop.json" "$d/node.json"
   first_parting "$seed"
 done
-echo "web determinism: $passed passed, $failed failed"
+if [ "$failed" != 0 ]; then
+  trap - EXIT
+  echo "web_determinism: both builds' saves, reports and traces are kept in $work"
+fi
+echo "web_determinism: $passed passed, $failed failed"
 [ "$failed" = 0 ]
