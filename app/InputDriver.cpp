@@ -57,7 +57,7 @@ InputDriver::Outcome InputDriver::begin(engine::World& world, Gesture gesture) {
     busy_ = true;
     frame_ = 0;
     released_ = false;
-    startTime_ = world.time().time;
+    startTime_ = world.time().unscaledTime;
     engine::InputState& in = world.input();
     switch (g_.kind) {
         case Gesture::Kind::Tap:
@@ -76,7 +76,7 @@ InputDriver::Outcome InputDriver::step(engine::World& world) {
     if (!busy_) return Outcome::Done;
     engine::InputState& in = world.input();
     ++frame_;
-    const double elapsed = world.time().time - startTime_;
+    const double elapsed = world.time().unscaledTime - startTime_;
     auto over = [this](Outcome o) {
         busy_ = false;
         return o;

@@ -95,7 +95,7 @@ void Runner::step(float dt) {
     if (!options_.battle.empty() && !battleStarted_ && world_->activeScene() == game::kBattleScene) {
         battleStarted_ = true;
         limitFrom_ = framesRun_;
-        limitFromTime_ = world_->time().time;
+        limitFromTime_ = world_->time().unscaledTime;
     }
 }
 
@@ -106,7 +106,7 @@ bool Runner::finished() const {
         return script_ && script_->done();
     }
     if (options_.frames && framesRun_ - limitFrom_ >= *options_.frames) return true;
-    if (options_.seconds && world_->time().time - limitFromTime_ + 1e-9 >= *options_.seconds) return true;
+    if (options_.seconds && world_->time().unscaledTime - limitFromTime_ + 1e-9 >= *options_.seconds) return true;
     return false;
 }
 

@@ -23,6 +23,7 @@ int runWindowed(const Options& options) {
     fs.screenshot = options.screenshot;
     fs.screenshotEvery = options.screenshotEvery;
     fs.screenshotDir = options.screenshotDir;
+    fs.followFocus = options.script.empty() && options.battle.empty() && !options.autoplay;
     render::Frontend frontend(fs);
     if (!frontend.ok()) {
         std::cerr << "forest: cannot open the window: " << frontend.error() << '\n';

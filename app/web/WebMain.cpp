@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
     fs.width = options.width;
     fs.height = options.height;
     fs.fontPath = kFont;
+    fs.followFocus = options.script.empty() && options.battle.empty() && !options.autoplay;
     static render::Frontend frontend(fs);
     if (!frontend.ok()) return failed("cannot start WebGL 2: " + frontend.error(), 1);
     static app::Runner runner(options);

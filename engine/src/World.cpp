@@ -302,13 +302,14 @@ void World::runDelayed() {
 
 // ---------------------------------------------------------------- the frame
 
-std::uint32_t World::addSystem(Phase phase, int order, std::function<void(float)> fn) {
+std::uint32_t World::addSystem(Phase phase, int order, std::function<void(float)> fn, bool runsWhilePaused) {
     const std::uint32_t id = nextSystemId_++;
     auto entry = std::make_unique<SystemEntry>();
     entry->id = id;
     entry->phase = phase;
     entry->order = order;
     entry->fn = std::move(fn);
+    entry->runsWhilePaused = runsWhilePaused;
     systems_.push_back(std::move(entry));
     systemsDirty_ = true;
     if (runningSystems_ == 0) tidySystems();
@@ -336,7 +337,11 @@ void World::runSystems(Phase phase, float dt) {
     const std::size_t n = systems_.size();
     for (std::size_t i = 0; i < n; ++i) {
         SystemEntry& s = *systems_[i];
-        if (s.alive && s.phase == phase) s.fn(dt);
+        if (!s.alive || s.phase != phase) continue;
+        if (!framePaused_)
+            s.fn(dt);
+        else if (s.runsWhilePaused)
+            s.fn(time_.unscaledDeltaTime);
     }
     --runningSystems_;
     if (runningSystems_ == 0) tidySystems();
@@ -357,6 +362,7 @@ void World::runUpdates(bool late) {
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
         if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        if (framePaused_ && !c->runsWhilePaused_) continue;
         if (late)
             c->LateUpdate();
         else
@@ -367,14 +373,20 @@ void World::runUpdates(bool late) {
 void World::step(float dt) {
     if (shutDown_) return;
     time_.frame += 1;
-    time_.deltaTime = dt;
-    time_.time += dt;
+    time_.unscaledDeltaTime = dt;
+    time_.unscaledTime += dt;
+    // Paused for the whole frame or not at all, whatever the frame's code asks for.
+    const bool paused = framePaused_ = gameTimePaused_;
+    time_.deltaTime = paused ? 0.0f : dt;
+    if (!paused) time_.time += dt;
 
     runStarts();
     runSystems(Phase::BeforeUpdate, dt);
     runUpdates(false);
-    runRoutines();
-    runDelayed();
+    if (!paused) {
+        runRoutines();
+        runDelayed();
+    }
     runSystems(Phase::AfterUpdate, dt);
     runUpdates(true);
     runSystems(Phase::EndOfFrame, dt);
@@ -536,6 +548,10 @@ void World::pause(bool paused) {
     forEachComponent([&](Component& c) { c.OnApplicationPause(paused); }, true);
 }
 
+void World::focus(bool focused) {
+    forEachComponent([&](Component& c) { c.OnApplicationFocus(focused); }, true);
+}
+
 void World::quit() {
     if (quitting_) return;
     quitting_ = true;
@@ -552,6 +568,12 @@ void World::quit() {
 
 void World::setAudioBackend(std::unique_ptr<AudioBackend> backend) {
     audio_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+    audio_->setMuted(audioMuted_);
+}
+
+void World::setAudioMuted(bool muted) {
+    audioMuted_ = muted;
+    audio_->setMuted(muted);
 }
 
 void World::recordPlay(PlayRecord record) {

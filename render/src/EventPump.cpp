@@ -67,6 +67,14 @@ bool EventPump::pump(engine::World& world) {
                     in.keysHeld.clear();
                     if (mouseHeld_ && !primaryIsFinger_) in.release();
                     mouseHeld_ = false;
+                    if (focused_ && followFocus_) {
+                        focused_ = false;
+                        world.focus(false);
+                    }
+                }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused_ && followFocus_) {
+                    focused_ = true;
+                    world.focus(true);
                 }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:

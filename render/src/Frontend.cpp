@@ -29,6 +29,7 @@ void contextAttributes(bool gles) {
 
 Frontend::Frontend(FrontendSettings settings)
     : settings_(std::move(settings)), renderer_(std::make_unique<Renderer>()) {
+    events_.setFollowFocus(settings_.followFocus);
     // Touches drive the pointer themselves; mouse events made up from them are ignored.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");

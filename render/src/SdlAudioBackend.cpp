@@ -143,7 +143,7 @@ void SdlAudioBackend::play(std::uint32_t sourceId, const std::shared_ptr<const e
     }
     const int ch = channelFor(sourceId);
     channelVolume_[std::size_t(ch)] = volume;
-    Mix_Volume(ch, mixVolume(volume));
+    Mix_Volume(ch, muted_ ? 0 : mixVolume(volume));
     // On a given channel the mixer halts what was playing and starts over.
     Mix_PlayChannel(ch, chunk, loop ? -1 : 0);
 }
@@ -161,7 +161,13 @@ void SdlAudioBackend::setVolume(std::uint32_t sourceId, float volume) {
     auto it = channels_.find(sourceId);
     if (it == channels_.end()) return;
     channelVolume_[std::size_t(it->second)] = volume;
-    Mix_Volume(it->second, mixVolume(volume));
+    Mix_Volume(it->second, muted_ ? 0 : mixVolume(volume));
+}
+
+void SdlAudioBackend::setMuted(bool muted) {
+    muted_ = muted;
+    for (std::size_t ch = 0; ch < channelVolume_.size(); ++ch)
+        Mix_Volume(int(ch), muted ? 0 : mixVolume(channelVolume_[ch]));
 }
 
 bool SdlAudioBackend::isPlaying(std::uint32_t sourceId) const {

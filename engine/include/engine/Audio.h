@@ -31,6 +31,8 @@ public:
     virtual bool isPlaying(std::uint32_t sourceId) const = 0;
     // Called once a frame with the frame time, for backends that track time themselves.
     virtual void update(float /*dt*/) {}
+    // Silences the output (true) or gives every voice its volume back; voices play on meanwhile.
+    virtual void setMuted(bool /*muted*/) {}
 };
 
 struct PlayRecord {

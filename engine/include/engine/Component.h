@@ -3,7 +3,9 @@
 // component's life: Awake (inside the call that creates it, or when its
 // object first becomes active), Start (at the start of the first frame it is
 // active in), Update and LateUpdate (every frame while active and enabled),
-// OnTriggerEnter, OnApplicationPause/OnApplicationQuit, and OnDestroy.
+// OnTriggerEnter, OnApplicationPause/OnApplicationFocus/OnApplicationQuit,
+// and OnDestroy. While the world's game time is paused only components that
+// run while paused get Update and LateUpdate (the UI of a pause panel).
 
 #include <functional>
 #include <string>
@@ -41,6 +43,8 @@ public:
     virtual void LateUpdate() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+    // The application's window or page lost (false) or regained (true) the input focus.
+    virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationQuit() {}
     virtual void OnDestroy() {}
 
@@ -61,6 +65,10 @@ public:
     void cancelInvoke(std::string_view name = {});
     bool isInvoking(std::string_view name) const;
 
+    // Whether Update and LateUpdate still run while game time is paused (off by default).
+    bool runsWhilePaused() const { return runsWhilePaused_; }
+    void setRunsWhilePaused(bool on) { runsWhilePaused_ = on; }
+
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
     // Destruction has been asked for (it completes at the end of the frame).
@@ -75,6 +83,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
+    bool runsWhilePaused_ = false;
     std::map<std::string, std::function<void()>, std::less<>> operations_;
 };
 

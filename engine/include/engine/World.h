@@ -16,6 +16,13 @@
 //  10. background loads advance, and a pending scene switch happens.
 // Input edges are cleared after the frame. Nothing is destroyed while the
 // hierarchy is walked: destruction is queued and runs in step 9.
+//
+// Game time can be paused (setGameTimePaused): frames still step, starts,
+// the UI's systems and deferred destruction still run and scenes still
+// switch, but game time and deltaTime stand still, routines and delayed calls
+// wait, systems added as game-time ones (physics, navigation, animation...)
+// skip, and only components that run while paused get their updates. So
+// everything timed by the game stops at once without any rule knowing.
 
 #include <cstdint>
 #include <deque>
@@ -100,8 +107,9 @@ public:
     InputState& input() { return input_; }
     const InputState& input() const { return input_; }
 
-    // Hooks a function into a frame phase; lower order runs first.
-    std::uint32_t addSystem(Phase phase, int order, std::function<void(float dt)> fn);
+    // Hooks a function into a frame phase; lower order runs first. A system
+    // that runs while paused gets the frame's unscaled time; others skip paused frames.
+    std::uint32_t addSystem(Phase phase, int order, std::function<void(float dt)> fn, bool runsWhilePaused = false);
     void removeSystem(std::uint32_t id);
 
     template <class S>
@@ -132,8 +140,16 @@ public:
     // Frames a background load takes to reach 0.9.
     void setAsyncLoadFrames(int frames) { asyncLoadFrames_ = frames < 1 ? 1 : frames; }
 
+    // ---- game time
+    // Stops (true) or restarts game time from the next frame on; see the frame order above.
+    void setGameTimePaused(bool paused) { gameTimePaused_ = paused; }
+    bool gameTimePaused() const { return gameTimePaused_; }
+
     // ---- application events
+    // The application went to the background (true) or came back: OnApplicationPause.
     void pause(bool paused);
+    // The window or page lost (false) or regained the input focus: OnApplicationFocus.
+    void focus(bool focused);
     // Sends OnApplicationQuit to every component, then destroys every object.
     void quit();
     bool quitting() const { return quitting_; }
@@ -148,6 +164,9 @@ public:
     Log& log() { return log_; }
     AudioBackend& audio() { return *audio_; }
     void setAudioBackend(std::unique_ptr<AudioBackend> backend);
+    // Silences every source without touching their volumes (kept over a change of backend).
+    void setAudioMuted(bool muted);
+    bool audioMuted() const { return audioMuted_; }
     // What sources played, newest last (at least the last kAudioRecords / 2 plays).
     const std::vector<PlayRecord>& audioPlays() const { return audioPlays_; }
     void recordPlay(PlayRecord record);
@@ -191,6 +210,7 @@ private:
         Phase phase;
         int order;
         std::function<void(float)> fn;
+        bool runsWhilePaused = false;
         bool alive = true;
     };
 
@@ -254,6 +274,9 @@ private:
     int asyncLoadFrames_ = 30;
     bool quitting_ = false;
     bool shutDown_ = false;
+    bool gameTimePaused_ = false;
+    bool framePaused_ = false;  // gameTimePaused_ as the frame under way began
+    bool audioMuted_ = false;
 };
 
 }  // namespace engine

@@ -32,6 +32,10 @@ struct FrontendSettings {
     std::string screenshot;          // a PNG of the last frame, written by finish()
     double screenshotEvery = 0.0;    // seconds of game time between captures; 0: none
     std::string screenshotDir;       // where the timed captures go ("." if empty)
+    // The window's focus reaches the world (a focus loss pauses the game).
+    // Off for runs that a script or the bot drives: their timing must not
+    // hang on where the desktop's focus happens to be.
+    bool followFocus = true;
 };
 
 // SDL events into world.input(). Needs SDL's event subsystem running (the
@@ -40,19 +44,24 @@ class EventPump {
 public:
     // Reads every pending event; false once the application was asked to quit.
     // Background and foreground reach the world as pause(true) / pause(false),
-    // each only when the state changes.
+    // the window's focus as focus(false) / focus(true), each only when the state changes.
     bool pump(engine::World& world);
     bool quitRequested() const { return quit_; }
     // True once after F11 was pressed; the Frontend toggles fullscreen.
     bool takeFullscreenToggle();
     // Window points to framebuffer pixels (HiDPI); mouse positions are scaled by it.
     void setPixelScale(glm::vec2 scale) { pixelScale_ = scale; }
+    // Whether focus changes reach the world (on by default).
+    void setFollowFocus(bool on) { followFocus_ = on; }
     bool paused() const { return paused_; }
+    bool focused() const { return focused_; }
 
 private:
     glm::vec2 pixelScale_{1.0f};
     bool quit_ = false;
     bool paused_ = false;
+    bool focused_ = true;  // a window starts out as the one the player works in
+    bool followFocus_ = true;
     bool toggleFullscreen_ = false;
     bool mouseHeld_ = false;
     long long primaryFinger_ = -1;  // SDL finger id of the primary pointer, -1 for none

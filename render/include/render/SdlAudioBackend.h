@@ -37,6 +37,7 @@ public:
     void stop(std::uint32_t sourceId) override;
     void setVolume(std::uint32_t sourceId, float volume) override;
     bool isPlaying(std::uint32_t sourceId) const override;
+    void setMuted(bool muted) override;
 
     // Sample rate the device was opened with (Hz).
     int sampleRate() const { return rate_; }
@@ -64,6 +65,7 @@ private:
     std::unordered_map<std::uint32_t, int> channels_;  // source id -> mixer channel
     std::vector<int> freeChannels_;
     std::vector<float> channelVolume_;
+    bool muted_ = false;  // channels at 0 while set; channelVolume_ keeps what they go back to
 };
 
 // The backend a windowed run uses: the SDL device, or the silent null backend
