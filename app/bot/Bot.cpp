@@ -174,6 +174,8 @@ std::string Bot::chooseLevel() const {
 // ---- deciding -------------------------------------------------------------------
 
 void Bot::think(engine::World& world) {
+    // A pause (the window lost the focus) is closed as a player back at the game would.
+    if (tapPath(world, "Canvas/PausePanel/Box/Button继续", "resume")) return push(Gesture::wait(0.2));
     const std::string& scene = world.activeScene();
     if (scene == game::kStartScene) return thinkStart(world);
     if (scene == game::kHomeScene) return thinkHome(world);

@@ -221,9 +221,12 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     out.actionPanel = &action;
     out.hudPanel = &hud;
     out.playerInfo = &info;
+    out.returnButton = &backController;
     buildHeroHud(w, out);
     buildInventoryPanels(w, out);
     buildWorkshopPanels(w, out);
+    // Last: the pause panel lies over everything.
+    buildBattlePanels(w, out);
     for (GameObject* p : panels) p->setActive(false);
 
     for (GameObject* o : {&loading, &action, &hud, &info, &raw, &back.gameObject(), &cleared}) o->setActive(false);

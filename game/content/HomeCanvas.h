@@ -9,6 +9,8 @@
 
 namespace game {
 
+class Button回城;
+
 // The canvas's panels, for the authoring of the systems that fill them.
 struct HomeCanvas {
     engine::GameObject* canvas = nullptr;
@@ -26,6 +28,7 @@ struct HomeCanvas {
     engine::ui::Slider* ui = nullptr;      // settings: 界面音效
     engine::GameObject* moneyText = nullptr;
     engine::GameObject* clearedPanel = nullptr;
+    engine::Ref<Button回城> returnButton;  // "回城Panel": the battle HUD's return
 };
 
 // Level texts of the adventure panel's buttons, in order; "100" is the boss.
@@ -38,5 +41,6 @@ HomeCanvas buildHomeCanvas(engine::World& world);
 void buildHeroHud(engine::World& world, HomeCanvas& canvas);          // level, experience, attributes
 void buildInventoryPanels(engine::World& world, HomeCanvas& canvas);  // grids, slots, item panel
 void buildWorkshopPanels(engine::World& world, HomeCanvas& canvas);   // enhance and forge
+void buildBattlePanels(engine::World& world, HomeCanvas& canvas);     // pause button, pause and death panels
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "flow/GameManager.h"
 #include "hero/Combat.h"
 #include "hero/HealthBar.h"
+#include "hero/HeroBlows.h"
 #include "hero/飘字.h"
 
 namespace game {
@@ -305,7 +306,9 @@ void EnemyController::Damage计算(EnemyList& enemies, PlayerList& players) {
     const DataEnemy& attacker = *enemies.front();
     DataPlayer& hero = *players.front();
     const int damage = BlowDamage(attacker.Attack(), hero.CurrentDefence(), attacker.IsCritical());
+    const bool wasStanding = hero.CurrentHp() > 0;
     hero.SetCurrentHp(HpAfterBlow(hero.CurrentHp(), damage));
+    if (wasStanding && hero.CurrentHp() <= 0) world().service<HeroBlows>().killed(gameObject().name(), star, damage);
     engine::GameObject* heroObject = targetGo.get();
     if (attacker.IsCritical() && heroObject)
         if (engine::Animator* heroAnimator = heroObject->getComponent<engine::Animator>())

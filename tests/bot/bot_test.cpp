@@ -106,6 +106,27 @@ TEST(BotPlays, DrinksFromThePotionBarInBattle) {
     EXPECT_TRUE(run.invariants.failures().empty()) << run.invariants.failures().front();
 }
 
+TEST(BotPlays, ClosesThePausePanelAFocusLossLeftAndFightsOn) {
+    BotRun run(3);
+    ASSERT_TRUE(run.booted);
+    ASSERT_TRUE(run.playUntil(120.0, [](BotRun& r) { return r.stats().battles >= 1; })) << run.bot->doing();
+    run.play(3.0);
+    engine::World& w = run.world();
+    // The window lost the focus and got it back: the panel waits for a tap.
+    w.focus(false);
+    w.focus(true);
+    ASSERT_TRUE(w.gameTimePaused());
+    ASSERT_NE(w.find("Canvas/PausePanel"), nullptr);
+    int frames = 0;
+    for (; frames < 120 && w.gameTimePaused(); ++frames) {
+        run.bot->beforeFrame(w);
+        run.runner->step(app::Runner::kFixedStep);
+    }
+    EXPECT_FALSE(w.gameTimePaused()) << "the bot was " << run.bot->doing();
+    EXPECT_EQ(w.find("Canvas/PausePanel"), nullptr);
+    EXPECT_EQ(w.activeScene(), game::kBattleScene) << "it went on with the battle";
+}
+
 TEST(BotPlays, SameSeedGivesByteIdenticalSaves) {
     if (bottest::kSanitized) GTEST_SKIP() << "minutes of play: the sanitized soak runs cover it";
     std::map<std::string, std::string> saves[2];
