@@ -1,10 +1,14 @@
 // The hero's displays on the canvas: level, hit points and experience in
 // battle (with the low-health glow on the screen's edge), attributes at home.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "content/HomeCanvas.h"
+#include "content/LootLook.h"
 #include "content/Sprites.h"
 #include "content/UiKit.h"
+#include "enemies/LootPickups.h"
 #include "hero/EquipAttribute.h"
 #include "hero/HeroHpBar.h"
 #include "hero/PlayerInfo.h"
@@ -15,6 +19,48 @@ using engine::GameObject;
 using namespace engine::ui;
 
 namespace {
+
+// "获得 钢剑 ★★★" in the item's grade colour at the top of the battle HUD for
+// each pick-up, fading out after 2 s (a newer pick-up takes its place).
+class PickupLine : public engine::Component {
+public:
+    static constexpr float kShown = 2.0f;  // seconds at full strength
+    static constexpr float kFade = 0.5f;   // seconds of fading after that
+    engine::Ref<Text> text;
+
+    void Update() override {
+        Text* t = text.get();
+        if (!t) return;
+        const LootPickups& picked = world().service<LootPickups>();
+        if (!seen_) {
+            seen_ = true;
+            count_ = picked.count;  // earlier battles' pick-ups are old news
+        }
+        if (picked.count != count_ && picked.last) {
+            count_ = picked.count;
+            t->text = "获得 " + itemShownName(*picked.last) + " " + starText(picked.last->Star());
+            t->color = gradeColour(picked.last->Star());
+            age_ = 0.0f;
+        } else {
+            age_ += world().deltaTime();
+        }
+        const float a = std::clamp(1.0f - (age_ - kShown) / kFade, 0.0f, 1.0f);
+        t->color.w = a;
+        t->shadowColor.w = ui::kTextShadow.w * a;
+    }
+
+private:
+    bool seen_ = false;
+    std::uint64_t count_ = 0;
+    float age_ = kShown + kFade;  // nothing to show yet
+};
+
+void buildPickupLine(engine::World& w, GameObject& hud) {
+    Text& line = ui::label(w, &hud.transform(), "PickupLine", "", {0.5f, 1.0f}, {0, -170}, {1200, 72}, 46);
+    line.wrap = false;
+    line.color.w = 0.0f;
+    hud.addComponent<PickupLine>().text = &line;
+}
 
 // The battle HUD's "PlayerInfo" (520 x 140): the level with the hit-point
 // bar beside it over the experience bar, and room on the right for the
@@ -105,6 +151,7 @@ void buildEquipAttribute(engine::World& w, GameObject& bag) {
 void buildHeroHud(engine::World& world, HomeCanvas& canvas) {
     if (canvas.playerInfo) buildPlayerInfo(world, *canvas.playerInfo, canvas.hudPanel);
     if (canvas.bagPanel) buildEquipAttribute(world, *canvas.bagPanel);
+    if (canvas.hudPanel) buildPickupLine(world, *canvas.hudPanel);
 }
 
 }  // namespace game

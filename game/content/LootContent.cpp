@@ -3,6 +3,8 @@
 #include <string>
 
 #include "content/EnemyModels.h"
+#include "content/LootLook.h"
+#include "content/UiKit.h"
 #include "enemies/ItemWorld.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -20,6 +22,45 @@ using glm::vec4;
 namespace {
 
 constexpr float kPickupRadius = 0.6f;  // world units: the trigger sphere round the drop
+
+// The label over a drop: its grade's stars in the grade's colour, facing the
+// camera. The drop knows its item only once it has started, so the label
+// fills in then.
+class LootLabel : public engine::Component {
+public:
+    engine::Ref<engine::ui::Text> text;
+
+    void Update() override {
+        if (done_) return;
+        const ItemWorld* item = gameObject().getComponent<ItemWorld>();
+        engine::ui::Text* t = text.get();
+        if (!item || !t || !item->dataItem) return;
+        done_ = true;
+        t->text = starText(item->dataItem->Star());
+        t->color = gradeColour(item->dataItem->Star());
+    }
+
+private:
+    bool done_ = false;
+};
+
+// A world-space label child (after the chest's grade markers, whose indices the roll uses).
+void lootLabel(GameObject& o, float height) {
+    engine::World& w = o.world();
+    GameObject& label = w.create("Label", &o.transform());
+    label.transform().setLocalPosition({0.0f, height, 0.0f});
+    label.transform().setLocalScale(glm::vec3(0.01f));
+    auto& canvas = label.addComponent<engine::ui::Canvas>(engine::ui::RenderMode::WorldSpace);
+    canvas.receivesEvents = false;  // taps go to the drop's collider, as before
+    engine::ui::rectOf(label).setSizeDelta({220, 60});
+    GameObject& glyphs = w.create("Text", &label.transform());
+    engine::ui::rectOf(glyphs).stretch();
+    auto& text = glyphs.addComponent<engine::ui::Text>("", 48);
+    text.raycastTarget = false;
+    text.wrap = false;
+    ui::shadowed(text);
+    o.addComponent<LootLabel>().text = &text;
+}
 
 MeshPtr chestMesh() {
     const vec4 wood{0.55f, 0.34f, 0.16f, 1};
@@ -75,6 +116,7 @@ std::shared_ptr<Prefab> makeChest() {
         }
         pickupVolume(o);
         o.addComponent<ItemWorld>().isChest = true;
+        lootLabel(o, 1.35f);
     }});
 }
 
@@ -85,6 +127,7 @@ std::shared_ptr<Prefab> makeBottle() {
         model.addComponent<engine::MeshRenderer>(bottle);
         pickupVolume(o);
         o.addComponent<ItemWorld>().isChest = false;
+        lootLabel(o, 0.95f);
     }});
 }
 

@@ -4,6 +4,7 @@
 
 #include "data/DataManager.h"
 #include "enemies/BattleStats.h"
+#include "enemies/LootPickups.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "inventory/Container.h"
@@ -82,6 +83,12 @@ void ItemWorld::OnTriggerEnter(engine::Collider& other) {
     if (!inventory) return;
     if (dataItem && !gameObject().destroyed()) world().service<BattleStats>().pickups += 1;
     inventory->SaveDataToKnapsack总逻辑(dataItem, &gameObject());
+    // Stored: the drop is on its way out (a full backpack leaves it lying).
+    if (dataItem && gameObject().destroyed()) {
+        LootPickups& picked = world().service<LootPickups>();
+        picked.count += 1;
+        picked.last = dataItem;
+    }
     if (Container* grid = inventory->knapsackContainer.get()) grid->RefreshSlot();
 }
 

@@ -1,7 +1,8 @@
 // The battle HUD's additions drawn by the real renderer in a real window at
 // the phones' 20:9 (1200 x 540) and 2:1 (1080 x 540): the hit-point bar
-// beside the level (and the red screen edge when low), the pause panel and
-// the death panel, checked where the layout puts them. FOREST_SHOT_DIR keeps
+// beside the level (and the red screen edge when low), a loot label and the
+// pick-up line, the pause panel and the death panel, checked where the
+// layout puts them. FOREST_SHOT_DIR keeps
 // the PNGs there for a look. Needs a display (ctest runs under xvfb-run).
 #ifdef FOREST_HAS_WINDOW
 #include <gtest/gtest.h>
@@ -12,8 +13,12 @@
 
 #include "InputScript.h"
 #include "content/Content.h"
+#include "content/LootContent.h"
+#include "content/LootLook.h"
 #include "data/DataManager.h"
 #include "enemies/EnemyController.h"
+#include "enemies/ItemWorld.h"
+#include "engine/Camera.h"
 #include "engine/World.h"
 #include "engine/ui/UI.h"
 #include "flow/GameManager.h"
@@ -107,7 +112,7 @@ protected:
     std::unique_ptr<engine::World> world;
 };
 
-TEST_P(BattlePanelsShot, TheHitPointBarThePausePanelAndTheDeathPanel) {
+TEST_P(BattlePanelsShot, TheHitPointBarLootThePausePanelAndTheDeathPanel) {
     // ---- the bar: three fifths red, the rest the dark track; the screen edge clear
     hero().SetCurrentHp(hero().MaxHp() * 3 / 5);
     steps(2);
@@ -118,6 +123,28 @@ TEST_P(BattlePanelsShot, TheHitPointBarThePausePanelAndTheDeathPanel) {
     EXPECT_TRUE(reddish(healthy.at(filled))) << "filled part " << show(healthy.at(filled));
     EXPECT_LT(brightness(healthy.at(empty)), 120) << "empty part " << show(healthy.at(empty));
     const glm::vec2 edge{2.0f, float(healthy.h) * 0.5f};
+
+    // ---- a boss's chest (grade 5) beside the hero: gold stars over it; walked into, a gold line at the top
+    engine::GameObject& heroObject = *world->findWithTag("Player");
+    const glm::vec3 chestAt = heroObject.transform().position() + glm::vec3(2.5f, 0.0f, 1.5f);
+    engine::GameObject& chest = world->instantiate(*game::chestTemplate(*world), chestAt, glm::quat(1, 0, 0, 0));
+    chest.getComponent<game::ItemWorld>()->SetData(0);
+    steps(2);
+    const Shot loot = draw("loot");
+    const glm::vec3 labelAt = engine::Camera::main(*world)->worldToScreenPoint(chestAt + glm::vec3(0, 1.35f, 0),
+                                                                               world->input().screenSize);
+    auto golden = [](glm::ivec3 c) { return c.x > 180 && c.y > 140 && c.z < 120; };
+    int gold = 0;
+    for (int dy = -12; dy <= 12; dy += 2)
+        for (int dx = -40; dx <= 40; dx += 2) gold += golden(loot.at({labelAt.x + dx, labelAt.y + dy})) ? 1 : 0;
+    EXPECT_GT(gold, 6) << "the label's gold stars over the chest";
+    chest.transform().setPosition(heroObject.transform().position());
+    steps(3);
+    const Shot picked = draw("pickup");
+    const engine::ui::Rect lineRect = rect("Canvas/Game森林/PickupLine");
+    gold = 0;
+    for (float fx = 0.3f; fx < 0.7f; fx += 0.005f) gold += golden(picked.at({lineRect.x + lineRect.width * fx, lineRect.center().y})) ? 1 : 0;
+    EXPECT_GT(gold, 4) << "the gold pick-up line";
 
     // ---- low: the screen's edge reddens
     hero().SetCurrentHp(hero().MaxHp() / 10);

@@ -21,6 +21,8 @@ const char* const kRuntimeTexts[] = {
     "加载完成 请点击任意位置", "0123456789%.-+", "格子满了 请清理背包", "商店满了", "开启商店", "恭喜通关！",
     // The hit-point bar's numbers and the death panel's last blow, with every enemy family's name.
     "12/345", "最后一击：哥布林 ★★★★★（伤害 12）", "兽人 骷髅兵 蛮牛怪 山贼 森林首领",
+    // The pick-up line with every shown item name's parts.
+    "获得 生命药水 ★", "木铁钢秘银黄金 剑手套盾甲盔靴斧弓锤杖",
 };
 
 void collectTexts(engine::World& world, std::set<std::string>& out) {
