@@ -1,7 +1,8 @@
 // The real game driven by synthesised SDL finger events through the front
 // end's event pump (no window: SDL_VIDEODRIVER=dummy): a tap on a tab, a drag
 // from a backpack slot onto the sword slot, and in battle the joystick held
-// by one finger while another taps the return button.
+// by one finger while another taps the return button; a finger on the pause
+// button and the window's focus going and coming back.
 #ifdef FOREST_HAS_WINDOW
 #include <gtest/gtest.h>
 
@@ -125,6 +126,32 @@ TEST_F(TouchGame, OneFingerHoldsTheJoystickWhileAnotherTapsReturn) {
     EXPECT_EQ(world.activeScene(), game::kHomeScene);
     finger(SDL_FINGERUP, 1, stick);
     frames(1);
+}
+
+TEST_F(TouchGame, AFingerPausesAndTheWindowsFocusMutesUntilItComesBack) {
+    ASSERT_TRUE(testsupport::playScript(world, app::battleScript("1"), 60 * 60, kDt));
+    frames(30);
+    tap(1, centerOf("Canvas/PlayerInfo/ButtonPause"));
+    ASSERT_NE(world.find("Canvas/PausePanel"), nullptr);
+    EXPECT_TRUE(world.gameTimePaused());
+
+    auto windowEvent = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    frames(1);
+    EXPECT_TRUE(world.audioMuted());
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    frames(1);
+    EXPECT_FALSE(world.audioMuted());
+    EXPECT_TRUE(world.gameTimePaused()) << "the panel waits for the player";
+
+    tap(2, centerOf("Canvas/PausePanel/Box/Button继续"));
+    EXPECT_EQ(world.find("Canvas/PausePanel"), nullptr);
+    EXPECT_FALSE(world.gameTimePaused());
 }
 
 }  // namespace
