@@ -1,0 +1,141 @@
+// A phone player's session, by touch only: the start screen, the consent box
+// and home; the sword dragged onto its slot and the potions onto the potion
+// bar; level 1 through the loading screen; the joystick held by one finger
+// while another taps an enemy; home again; then a reload that must find every
+// list as it was. Screenshots of home and battle must show the scene and the HUD.
+import { strict as assert } from 'node:assert';
+import { checkDrawn, screenshot } from '../lib/screens.mjs';
+import { enterHome, hook, kBag, kJoystick, kLoadText, kLoaded, sendToBackground, until, waitReady, waitScene, waitText } from '../lib/game.mjs';
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const kPlayer = 'Environment_森林/PlayerTf/Player';
+const kField = 'Environment_森林';
+const centre = (r) => ({ x: r.x + r.w / 2, y: r.y + r.h / 2 });
+
+// A region of the screen from the hook's rect, clipped to the viewport.
+function regionOf(name, r, view, extra = {}) {
+  const x = Math.max(0, r.x), y = Math.max(0, r.y);
+  return { name, x, y, w: Math.min(view.width, r.x + r.w) - x, h: Math.min(view.height, r.y + r.h) - y, ...extra };
+}
+
+async function checkScreen(t, page, name, regions) {
+  const { file, img } = await screenshot(page, t.artifacts, name);
+  const problems = checkDrawn(img, t.viewport.deviceScaleFactor, regions);
+  assert.deepEqual(problems, [], `${name} screenshot (${file}) is not drawn as it should be:\n  ${problems.join('\n  ')}`);
+}
+
+// An enemy whose centre shows on screen, away from the joystick: its path and point.
+async function enemyOnScreen(page, view, stick) {
+  const report = await hook(page, 'report');
+  const names = [...new Set((report.battle?.enemies ?? []).map((e) => e.template))];
+  for (const name of names) {
+    const r = await hook(page, 'rect', `Environment_森林/EnemyTf/${name}`);
+    if (!r) continue;
+    const c = centre(r);
+    const clear = c.x > stick.x + stick.w + 20 || c.y < stick.y - 20;
+    if (c.x > 20 && c.x < view.width - 20 && c.y > 20 && c.y < view.height - 20 && clear) return { name, ...c };
+  }
+  return null;
+}
+
+export default {
+  name: 'phone-play',
+  async run(t) {
+    const { page, fingers, browser } = await t.open();
+    const view = t.viewport;
+    await page.goto(t.url('index.html'), { waitUntil: 'load' });
+    await waitReady(page);
+    assert.equal(await hook(page, 'scene'), 'GameStart', 'the page opens on the start screen');
+
+    await enterHome(page, fingers);
+    await sleep(500);
+    const tabs = await hook(page, 'rect', 'Canvas/BottomButtons/TabBar');
+    const homeHero = await hook(page, 'rect', 'HomeHero');
+    assert.ok(tabs, 'the home screen shows its tab bar');
+    await checkScreen(t, page, 'home', [
+      regionOf('home: the tab bar (HUD)', tabs, view),
+      ...(homeHero ? [regionOf('home: the hero (3D scene)', homeHero, view)] : []),
+      { name: 'home: the whole screen', x: 0, y: 0, w: view.width, h: view.height, colours: 64, otherShare: 0.3 },
+    ]);
+
+    // ---- the backpack: the sword onto its slot, the potions onto the bar
+    await fingers.tap('Canvas/BottomButtons/TabBar/Tab背包');
+    await until(page, 'the backpack panel', async (p) => !!(await hook(p, 'rect', kBag + 'EquipGrid/SlotSword')));
+    const before = (await hook(page, 'report')).lists;
+    assert.equal(before.Knapsack[0].name, 'SwordStar1', 'a new game starts with the sword in the first backpack slot');
+    await fingers.drag(kBag + 'KnapsackGrid/Slot0', kBag + 'EquipGrid/SlotSword');
+    await until(page, 'the sword on its equipment slot', async (p) =>
+      (await hook(p, 'report')).lists.Equip.some((s) => s.name === 'SwordStar1'), { timeoutMs: 5000 });
+
+    const potion = before.Knapsack[1];
+    assert.ok(potion.name.startsWith('BloodBottle') && potion.count > 0, `the second backpack slot holds potions (${JSON.stringify(potion)})`);
+    const barSlot = kBag + 'ActionDock/ActionGrid/Slot0';
+    assert.ok(await hook(page, 'rect', barSlot), `the potion bar's first slot shows at home (${barSlot})`);
+    await fingers.drag(kBag + 'KnapsackGrid/Slot1', barSlot);
+    const bar = await until(page, 'potions on the potion bar', async (p) => {
+      const a = (await hook(p, 'report')).lists.Action;
+      return a.some((s) => s.name === potion.name && s.count > 0) && a;
+    }, { timeoutMs: 5000 });
+    assert.equal(bar.reduce((n, s) => n + (s.name === potion.name ? s.count : 0), 0), potion.count, 'every potion of the stack went onto the bar');
+
+    // ---- level 1, the loading screen, the battle
+    await fingers.tap('Canvas/BottomButtons/TabBar/Tab冒险');
+    await until(page, 'the adventure panel', async (p) => !!(await hook(p, 'rect', 'Canvas/BottomButtons/冒险Panel/1')));
+    await fingers.tap('Canvas/BottomButtons/冒险Panel/1');
+    await waitText(page, kLoadText, kLoaded, 60_000);
+    await fingers.tapAt(view.width / 2, view.height / 2);
+    await waitScene(page, 'Game森林', 10_000);
+    await sleep(1500);
+    const stick = await until(page, 'the joystick', (p) => hook(p, 'rect', kJoystick));
+    await checkScreen(t, page, 'battle', [
+      regionOf('battle: the joystick (HUD)', stick, view, { colours: 4, otherShare: 0.02 }),
+      { name: 'battle: the field above the HUD (3D scene)', x: view.width * 0.3, y: view.height * 0.15, w: view.width * 0.4, h: view.height * 0.5, colours: 24 },
+    ]);
+
+    // One finger holds the joystick pushed right and up; the hero walks.
+    const offset = async (p) => {
+      const a = await hook(p, 'rect', kPlayer), b = await hook(p, 'rect', kField);
+      return a && b ? { x: centre(a).x - centre(b).x, y: centre(a).y - centre(b).y } : null;
+    };
+    const from = await until(page, 'the hero on the field', offset);
+    const s = centre(stick);
+    await fingers.press(0, s.x, s.y);
+    for (let i = 1; i <= 6; ++i) {
+      await fingers.move(0, s.x + (stick.w * 0.4 * i) / 6, s.y - (stick.h * 0.2 * i) / 6);
+      await sleep(30);
+    }
+    await sleep(1500);
+    const to = await offset(page);
+    assert.ok(to && Math.hypot(to.x - from.x, to.y - from.y) > 5,
+      `the hero walks while the joystick is held (its place against the field went from ${JSON.stringify(from)} to ${JSON.stringify(to)})`);
+
+    // ... while a second finger taps an enemy.
+    const enemy = await until(page, 'an enemy on screen', (p) => enemyOnScreen(p, view, stick), { timeoutMs: 15_000 });
+    await fingers.tapAt(enemy.x, enemy.y, { id: 1 });
+    assert.equal(await hook(page, 'scene'), 'Game森林', 'the second finger\'s tap keeps the battle going');
+    await sleep(300);
+    await fingers.lift(0);
+    // With the joystick let go the hero goes for the tapped enemy (or its neighbours).
+    const battle = await until(page, 'a kill after tapping an enemy', async (p) => {
+      const b = (await hook(p, 'report')).battle;
+      return b && b.kills > 0 && b;
+    }, { timeoutMs: 40_000, everyMs: 500 });
+    t.log(`tapped ${enemy.name} at (${enemy.x.toFixed(0)}, ${enemy.y.toFixed(0)}); kills ${battle.kills}, exp ${battle.expGained}`);
+
+    // ---- home again
+    await fingers.tap('Canvas/回城Panel');
+    await waitScene(page, 'GameHome', 10_000);
+    await sleep(500);
+
+    // ---- the page goes to the background (the saves are written and flushed), then a reload
+    await sendToBackground(page, browser);
+    const kept = await hook(page, 'report');
+    await page.reload({ waitUntil: 'load' });
+    await waitReady(page);
+    const back = await hook(page, 'report');
+    for (const name of Object.keys(kept.lists))
+      assert.deepEqual(back.lists[name], kept.lists[name], `after the reload the list ${name} is as it was`);
+    assert.deepEqual(Object.keys(back.lists).sort(), Object.keys(kept.lists).sort(), 'the same lists after the reload');
+    assert.deepEqual(back.hero, kept.hero, 'after the reload the hero is as it was');
+  },
+};
