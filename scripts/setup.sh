@@ -12,6 +12,10 @@ packages=(
   libgl1-mesa-dri libglx-mesa0 mesa-utils
   fonts-wqy-microhei
   glslang-tools xvfb xauth
+  libmbedtls-dev
+  # The browser build and its tests, and the Android package.
+  emscripten python3-fonttools chromium
+  openjdk-17-jdk-headless aapt zipalign apksigner android-framework-res
 )
 
 SUDO=""

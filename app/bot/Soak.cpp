@@ -92,8 +92,12 @@ double residentMB() {
 double heapInUseMB() {
 #ifdef FOREST_SOAK_ASAN
     return double(__sanitizer_get_current_allocated_bytes()) / (1024.0 * 1024.0);
-#else
+#elif defined(__GLIBC__)
     const struct mallinfo2 m = ::mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+#else
+    // Other C libraries (the browser build's) have only the int-sized form.
+    const struct mallinfo m = ::mallinfo();
     return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 #endif
 }

@@ -1,8 +1,6 @@
 #include "data/SaveCodec.h"
 
-#include <memory>
-
-#include <openssl/evp.h>
+#include <mbedtls/aes.h>
 
 #include "data/Base64.h"
 #include "data/Utf8.h"
@@ -13,30 +11,52 @@ namespace {
 constexpr std::size_t kKeyBytes = 32;
 constexpr std::size_t kBlock = 16;
 
-struct CtxFree {
-    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+// One AES context for one call; freed (and wiped) however the call ends.
+class AesContext {
+public:
+    AesContext() { mbedtls_aes_init(&ctx_); }
+    ~AesContext() { mbedtls_aes_free(&ctx_); }
+    AesContext(const AesContext&) = delete;
+    AesContext& operator=(const AesContext&) = delete;
+    mbedtls_aes_context* get() { return &ctx_; }
+
+private:
+    mbedtls_aes_context ctx_;
 };
+
+// Runs every 16-byte block of `data` through the cipher in place (ECB: each block alone).
+bool CryptBlocks(AesContext& ctx, int mode, std::string& data) {
+    auto* p = reinterpret_cast<unsigned char*>(data.data());
+    for (std::size_t at = 0; at < data.size(); at += kBlock)
+        if (mbedtls_aes_crypt_ecb(ctx.get(), mode, p + at, p + at) != 0) return false;
+    return true;
+}
 
 std::optional<std::string> RunCipher(std::string_view in, std::string_view key, bool encrypt) {
     if (key.size() != kKeyBytes) return std::nullopt;
     if (!encrypt && (in.empty() || in.size() % kBlock != 0)) return std::nullopt;
-    std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
-    if (!ctx) return std::nullopt;
-    const auto* k = reinterpret_cast<const unsigned char*>(key.data());
-    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, k, nullptr, encrypt ? 1 : 0) != 1)
-        return std::nullopt;
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 1);  // PKCS#7
     // The save files are a few kilobytes; anything near INT_MAX is not ours.
     if (in.size() > (1u << 30)) return std::nullopt;
-    std::string out(in.size() + kBlock, '\0');
-    int n1 = 0;
-    int n2 = 0;
-    auto* o = reinterpret_cast<unsigned char*>(out.data());
-    if (EVP_CipherUpdate(ctx.get(), o, &n1, reinterpret_cast<const unsigned char*>(in.data()),
-                         static_cast<int>(in.size())) != 1)
-        return std::nullopt;
-    if (EVP_CipherFinal_ex(ctx.get(), o + n1, &n2) != 1) return std::nullopt;
-    out.resize(static_cast<std::size_t>(n1) + static_cast<std::size_t>(n2));
+    AesContext ctx;
+    const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+    const int keyed = encrypt ? mbedtls_aes_setkey_enc(ctx.get(), k, kKeyBytes * 8)
+                              : mbedtls_aes_setkey_dec(ctx.get(), k, kKeyBytes * 8);
+    if (keyed != 0) return std::nullopt;
+    if (encrypt) {
+        // PKCS#7: 1 to 16 bytes, each holding the count; a whole block when the text fills its last one.
+        const std::size_t pad = kBlock - in.size() % kBlock;
+        std::string out(in);
+        out.append(pad, static_cast<char>(pad));
+        if (!CryptBlocks(ctx, MBEDTLS_AES_ENCRYPT, out)) return std::nullopt;
+        return out;
+    }
+    std::string out(in);
+    if (!CryptBlocks(ctx, MBEDTLS_AES_DECRYPT, out)) return std::nullopt;
+    const auto pad = static_cast<unsigned char>(out.back());
+    if (pad == 0 || pad > kBlock) return std::nullopt;
+    for (std::size_t i = out.size() - pad; i < out.size(); ++i)
+        if (static_cast<unsigned char>(out[i]) != pad) return std::nullopt;
+    out.resize(out.size() - pad);
     return out;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The save files' cipher: UTF-8 text -> AES-256-ECB with PKCS#7 padding ->
-// standard Base64, and back. Every call makes a new OpenSSL cipher context;
-// nothing is cached between files.
+// standard Base64, and back. Every call makes a new cipher context (Mbed TLS's
+// AES, which the desktop and the browser builds share); nothing is cached
+// between files.
 
 #include <optional>
 #include <string>

@@ -41,7 +41,12 @@ Frontend::Frontend(FrontendSettings settings)
     if (settings_.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int w = settings_.width > 0 ? settings_.width : 1280, h = settings_.height > 0 ? settings_.height : 720;
+    // Desktops get GL 3.3 core where they can; the browser has only WebGL 2 (GLES 3.0).
+#ifdef __EMSCRIPTEN__
+    for (bool gles : {true}) {
+#else
     for (bool gles : {false, true}) {
+#endif
         contextAttributes(gles);
         window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (!window_) {

@@ -174,3 +174,28 @@ TEST(SaveKeyText, OnlyThirtyTwoPrintableAsciiCharactersAreValid) {
 }
 
 }  // namespace
+
+// The save files must stay what the desktop's OpenSSL build wrote: the shared
+// codec and OpenSSL's EVP agree on every length around the block size, both ways.
+TEST(Aes, WritesAndReadsExactlyWhatOpenSslDoes) {
+    const std::string key = game::kDefaultSaveKey;
+    std::mt19937 rng(11);
+    for (std::size_t len = 0; len < 80; ++len) {
+        std::string plain(len, '\0');
+        for (char& c : plain) c = static_cast<char>(rng() & 0xFF);
+        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+        ASSERT_NE(ctx, nullptr);
+        ASSERT_EQ(EVP_EncryptInit_ex(ctx, EVP_aes_256_ecb(), nullptr,
+                                     reinterpret_cast<const unsigned char*>(key.data()), nullptr),
+                  1);
+        std::string theirs(len + 16, '\0');
+        int n1 = 0, n2 = 0;
+        auto* o = reinterpret_cast<unsigned char*>(theirs.data());
+        ASSERT_EQ(EVP_EncryptUpdate(ctx, o, &n1, reinterpret_cast<const unsigned char*>(plain.data()), int(len)), 1);
+        ASSERT_EQ(EVP_EncryptFinal_ex(ctx, o + n1, &n2), 1);
+        EVP_CIPHER_CTX_free(ctx);
+        theirs.resize(std::size_t(n1 + n2));
+        EXPECT_EQ(game::AesEcbEncrypt(plain, key), theirs) << "length " << len;
+        EXPECT_EQ(game::AesEcbDecrypt(theirs, key), plain) << "length " << len;
+    }
+}

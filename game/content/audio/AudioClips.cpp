@@ -3,6 +3,7 @@
 #include <future>
 
 #include "content/audio/Sounds.h"
+#include "engine/Platform.h"
 #include "engine/World.h"
 
 namespace game {
@@ -26,9 +27,11 @@ std::vector<ClipPtr> AudioClips::all() const {
 const AudioClips& audioClips() {
     static const AudioClips clips = [] {
         // The two music loops are most of the work; they render on their own
-        // threads while this one makes the effects (pure functions, no shared state).
-        auto home = std::async(std::launch::async, sounds::homeMusic);
-        auto battle = std::async(std::launch::async, sounds::battleMusic);
+        // threads while this one makes the effects (pure functions, no shared
+        // state). Without threads they render here, when first asked for.
+        constexpr auto policy = engine::kHasThreads ? std::launch::async : std::launch::deferred;
+        auto home = std::async(policy, sounds::homeMusic);
+        auto battle = std::async(policy, sounds::battleMusic);
         AudioClips c;
         c.click = makeClip("Click", sounds::click());
         c.error = makeClip("Error", sounds::error());

@@ -1,0 +1,211 @@
+// The page around the game: turns the address's query into the command line,
+// mounts the saves' storage before the game starts, shows the download, pauses
+// the game (which writes the saves) and flushes the storage when the page goes
+// hidden, unlocks audio and asks for fullscreen at the first touch, and offers
+// the read-only test hook window.forest.
+"use strict";
+(function () {
+  const DATA_DIR = "/forest";
+  const $ = (id) => document.getElementById(id);
+  const fill = $("loading-fill");
+  const loadingText = $("loading-text");
+  let booted = false;
+  let ended = false;
+
+  // ---- the command line, from the query: ?autoplay&seed=7 -> --autoplay --seed 7
+  function argumentsFromQuery(search) {
+    const args = [];
+    for (const [key, value] of new URLSearchParams(search)) {
+      if (!/^[a-z][a-z0-9-]*$/.test(key)) continue;  // only option names; the game refuses the rest
+      args.push("--" + key);
+      if (value !== "") args.push(value);
+    }
+    return args;
+  }
+
+  // ---- the loading bar: the game's code (most of the bytes), then its data
+  const progress = { wasm: 0, data: 0 };
+  function showProgress() {
+    const f = Math.min(1, 0.8 * progress.wasm + 0.2 * progress.data);
+    fill.style.width = (100 * f).toFixed(1) + "%";
+    loadingText.textContent = "加载中… " + Math.round(100 * f) + "%";
+  }
+
+  const fileSizes = fetch("files.json", { credentials: "same-origin" })
+    .then((r) => (r.ok ? r.json() : {}))
+    .catch(() => ({}));
+
+  // Fetches the game's code with progress, then compiles it.
+  function instantiateWasm(imports, receive) {
+    (async () => {
+      const response = await fetch("forest.wasm", { credentials: "same-origin" });
+      if (!response.ok) throw new Error("forest.wasm: " + response.status);
+      // The size before compression, written beside the page when it was built.
+      const total = (await fileSizes)["forest.wasm"] || 0;
+      let bytes;
+      if (response.body && total > 0) {
+        const reader = response.body.getReader();
+        const chunks = [];
+        let at = 0;
+        for (;;) {
+          const { done, value } = await reader.read();
+          if (done) break;
+          chunks.push(value);
+          at += value.length;
+          progress.wasm = Math.min(1, at / total);
+          showProgress();
+        }
+        bytes = new Uint8Array(at);
+        let to = 0;
+        for (const c of chunks) { bytes.set(c, to); to += c.length; }
+      } else {
+        bytes = new Uint8Array(await response.arrayBuffer());
+      }
+      progress.wasm = 1;
+      showProgress();
+      const { instance, module } = await WebAssembly.instantiate(bytes, imports);
+      receive(instance, module);
+    })().catch((e) => fatal("游戏无法加载：" + e.message));
+    return {};
+  }
+
+  // ---- storage: IndexedDB behind emscripten's IDBFS, loaded before main()
+  let storageError = null;
+  let flushes = 0;
+  let flushing = false;
+  let flushAgain = false;
+  function storageProblem(message) {
+    if (storageError) return;  // said once
+    storageError = message;
+    const note = $("storage-note");
+    note.textContent = message;
+    note.hidden = false;
+    setTimeout(() => { note.hidden = true; }, 8000);
+  }
+  function flush() {
+    if (flushing) { flushAgain = true; return; }
+    flushing = true;
+    Module.FS.syncfs(false, (err) => {
+      flushing = false;
+      if (err) storageProblem("无法保存进度：浏览器存储已满或被拒绝");
+      else flushes++;
+      if (flushAgain) { flushAgain = false; flush(); }
+    });
+  }
+  function mountStorage() {
+    const FS = Module.FS;
+    FS.mkdir(DATA_DIR);
+    FS.mount(Module.IDBFS, {}, DATA_DIR);
+    Module.addRunDependency("storage");
+    let done = false;
+    const finish = (err) => {
+      if (done) return;
+      done = true;
+      if (err) storageProblem("浏览器存储不可用：本次进度不会保存");
+      Module.removeRunDependency("storage");
+    };
+    try {
+      FS.syncfs(true, finish);
+    } catch (e) {
+      finish(e);
+    }
+    // A storage that never answers must not hold the game back.
+    setTimeout(() => finish(new Error("storage timed out")), 5000);
+  }
+
+  // ---- pause: hidden page = application in the background
+  let hidden = false;
+  function pause(on) {
+    if (!booted || on === hidden) return;
+    hidden = on;
+    Module._forest_pause(on ? 1 : 0);
+    if (on && !storageError) flush();
+  }
+  document.addEventListener("visibilitychange", () => pause(document.visibilityState === "hidden"));
+  window.addEventListener("pagehide", () => pause(true));
+  window.addEventListener("pageshow", () => { if (document.visibilityState === "visible") pause(false); });
+  // The Android shell calls these from its activity's pause and resume.
+  window.forestPause = () => pause(true);
+  window.forestResume = () => pause(false);
+
+  // ---- the first touch: audio may start, fullscreen and landscape are asked for
+  function firstGesture() {
+    const el = document.documentElement;
+    if (el.requestFullscreen && !document.fullscreenElement) {
+      el.requestFullscreen({ navigationUI: "hide" }).then(() => {
+        if (screen.orientation && screen.orientation.lock) screen.orientation.lock("landscape").catch(() => {});
+      }).catch(() => {});
+    }
+    const ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state === "suspended") ctx.resume();
+  }
+  for (const type of ["touchend", "mouseup", "keydown"]) window.addEventListener(type, firstGesture, { once: true, capture: true });
+  // The browser's own gestures never fire over the game.
+  for (const type of ["contextmenu", "selectstart", "dragstart", "gesturestart"])
+    document.addEventListener(type, (e) => e.preventDefault());
+  document.addEventListener("touchmove", (e) => { if (e.cancelable) e.preventDefault(); }, { passive: false });
+  document.addEventListener("wheel", (e) => { if (e.ctrlKey) e.preventDefault(); }, { passive: false });
+
+  function fatal(message) {
+    const el = $("fatal");
+    el.textContent = message;
+    el.hidden = false;
+    $("loading").style.display = "none";
+  }
+
+  // ---- the read-only test hook
+  let readyResolve;
+  const ready = new Promise((r) => { readyResolve = r; });
+  const text = (fn, ...args) => Module.ccall(fn, "string", args.map(() => "string"), args);
+  function toCss(r) {
+    if (!r) return null;
+    const c = $("canvas");
+    const box = c.getBoundingClientRect();
+    const sx = box.width / c.width, sy = box.height / c.height;
+    const out = { x: box.left + r.x * sx, y: box.top + r.y * sy };
+    if ("w" in r) { out.w = r.w * sx; out.h = r.h * sy; }
+    if ("name" in r) out.name = r.name;
+    return out;
+  }
+  window.forest = Object.freeze({
+    ready,
+    ended: () => ended,
+    scene: () => (booted ? text("forest_scene") : ""),
+    frame: () => (booted ? Module._forest_frame() : 0),
+    report: () => (booted ? JSON.parse(text("forest_report")) : null),
+    rect: (path) => (booted ? toCss(JSON.parse(text("forest_rect", String(path)))) : null),
+    tagged: (tag) => (booted ? JSON.parse(text("forest_tagged", String(tag))).map(toCss) : []),
+    text: (path) => (booted ? JSON.parse(text("forest_text", String(path))) : null),
+    stats: () => (booted ? JSON.parse(text("forest_stats")) : null),
+    flushes: () => flushes,
+    storageError: () => storageError,
+  });
+
+  function watchFirstFrame() {
+    if (Module._forest_frame && Module._forest_frame() > 0) {
+      booted = true;
+      $("loading").style.display = "none";
+      readyResolve();
+      return;
+    }
+    requestAnimationFrame(watchFirstFrame);
+  }
+
+  window.Module = {
+    canvas: $("canvas"),
+    arguments: argumentsFromQuery(location.search),
+    instantiateWasm,
+    preRun: [mountStorage],
+    onRuntimeInitialized: () => requestAnimationFrame(watchFirstFrame),
+    print: (t) => console.log(t),
+    printErr: (t) => console.warn(t),
+    onFatal: (why) => fatal("游戏无法启动：" + why),
+    onGameEnded: () => { ended = true; if (!storageError) flush(); },
+    onAbort: (what) => fatal("游戏出错：" + what),
+    setStatus: (s) => {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(s || "");
+      if (m) { progress.data = Number(m[1]) / Number(m[2]); showProgress(); }
+    },
+    monitorRunDependencies: () => {},
+  };
+})();
