@@ -92,11 +92,17 @@ async function main() {
     const browsers = [];
     const pages = [];
     const log = (line) => appendFileSync(logFile, line + '\n');
+    const misses = [];
     const t = {
       repo, artifacts: o.artifacts, desktop: o.desktop, viewport: kPhone,
       url: (path) => origin + path,
       log: (line) => { console.log(`  ${name}: ${line}`); log(line); },
       figures: (f) => { figures[name] = f; },
+      // A failure that lets the test go on to its later checks; the test fails at its end.
+      expect: (ok, message) => {
+        if (!ok) { misses.push(message); log(`FAIL (going on): ${message}`); }
+        return !!ok;
+      },
       // A fresh browser with its own profile and one phone tab in it.
       async open({ unthrottled = false, viewport = kPhone } = {}) {
         const b = await launch(puppeteer, { executablePath, unthrottled, log });
@@ -117,11 +123,13 @@ async function main() {
     try {
       if (test.measureOnly) log('figures only: nothing is judged');
       await withTimeout(test.run(t), kTestTimeoutMs, name);
+      if (misses.length) throw new Error(misses.join('\n     '));
       ++passed;
       console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
     } catch (e) {
       ++failed;
-      console.log(`FAIL ${name} (${((Date.now() - started) / 1000).toFixed(1)} s): ${e.message}`);
+      const message = misses.length && !e.message.startsWith(misses[0]) ? `${e.message}\n     ${misses.join('\n     ')}` : e.message;
+      console.log(`FAIL ${name} (${((Date.now() - started) / 1000).toFixed(1)} s): ${message}`);
       log(`FAIL: ${e.stack ?? e}`);
       for (const [i, page] of pages.entries()) {
         const shot = join(o.artifacts, `${name}-failure${i ? '-' + i : ''}.png`);

@@ -61,18 +61,23 @@ export default {
         await t.closeBrowsers();
       }
       {
-        const { page, fingers } = await t.open({ unthrottled: true, viewport });
+        const { page } = await t.open({ unthrottled: true, viewport });
         await page.goto(t.url('index.html?scene=GameHome&battle=1'), { waitUntil: 'load' });
         await waitReady(page);
         await waitScene(page, 'GameHome', 20_000).catch(() => {});
         await waitScene(page, 'Game森林', 60_000);
         await sleep(1500);
-        out.frames.push({ page: 'game, battle level 1', size, ms: await frameTime(page, 'window.forest.frame()') });
+        const ms = await frameTime(page, 'window.forest.frame()');
+        // The game's own means since it started: its simulation step and its drawing.
+        const stats = await page.evaluate(() => (window.forest.stats ? window.forest.stats() : null));
+        out.frames.push({ page: 'game, battle level 1', size, ms, stats });
         await t.closeBrowsers();
       }
     }
     t.log(`navigation → first frame (start screen): ${out.firstFrameMs.toFixed(0)} ms; → home by touch: ${out.homeMs.toFixed(0)} ms`);
-    for (const f of out.frames) t.log(`frame time ${f.page} at ${f.size}: ${f.ms.toFixed(2)} ms`);
+    for (const f of out.frames)
+      t.log(`frame time ${f.page} at ${f.size}: ${f.ms.toFixed(2)} ms` +
+            (f.stats ? ` (the game's means: step ${f.stats.stepMs.toFixed(2)} ms, drawing ${f.stats.renderMs.toFixed(2)} ms, longest step ${f.stats.maxStepMs.toFixed(2)} ms)` : ''));
     t.log(`bytes, gzip: ${out.bytes.encodedBody} encoded body (${(out.bytes.encodedBody / 1048576).toFixed(2)} MiB), ` +
           `${out.bytes.transfer} with headers, ${out.bytes.decodedBody} decoded`);
     for (const [name, enc, dec] of out.bytes.files) t.log(`  ${name}: ${enc} (${dec} decoded)`);

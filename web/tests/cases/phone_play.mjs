@@ -10,10 +10,12 @@ import { enterHome, hook, kBag, kJoystick, kLoadText, kLoaded, sendToBackground,
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const kPlayer = 'Environment_森林/PlayerTf/Player';
 const kField = 'Environment_森林';
-const centre = (r) => ({ x: r.x + r.w / 2, y: r.y + r.h / 2 });
+const centre = (r) => ({ x: r.x + (r.w ?? 0) / 2, y: r.y + (r.h ?? 0) / 2 });
 
-// A region of the screen from the hook's rect, clipped to the viewport.
+// A region of the screen from the hook's rect, clipped to the viewport; a
+// world object's rect is the point where it stands, so a box around it.
 function regionOf(name, r, view, extra = {}) {
+  if (!r.w || !r.h) r = { x: r.x - 100, y: r.y - 160, w: 200, h: 200 };
   const x = Math.max(0, r.x), y = Math.max(0, r.y);
   return { name, x, y, w: Math.min(view.width, r.x + r.w) - x, h: Math.min(view.height, r.y + r.h) - y, ...extra };
 }
@@ -26,11 +28,9 @@ async function checkScreen(t, page, name, regions) {
 
 // An enemy whose centre shows on screen, away from the joystick: its path and point.
 async function enemyOnScreen(page, view, stick) {
-  const report = await hook(page, 'report');
-  const names = [...new Set((report.battle?.enemies ?? []).map((e) => e.template))];
-  for (const name of names) {
-    const r = await hook(page, 'rect', `Environment_森林/EnemyTf/${name}`);
-    if (!r) continue;
+  const points = await hook(page, 'tagged', 'Enemy');
+  for (const r of points) {
+    const name = r.name;
     const c = centre(r);
     const clear = c.x > stick.x + stick.w + 20 || c.y < stick.y - 20;
     if (c.x > 20 && c.x < view.width - 20 && c.y > 20 && c.y < view.height - 20 && clear) return { name, ...c };
@@ -97,6 +97,7 @@ export default {
       const a = await hook(p, 'rect', kPlayer), b = await hook(p, 'rect', kField);
       return a && b ? { x: centre(a).x - centre(b).x, y: centre(a).y - centre(b).y } : null;
     };
+    const walked = (a, b) => a && b && Math.hypot(a.x - b.x, a.y - b.y) > 5;
     const from = await until(page, 'the hero on the field', offset);
     const s = centre(stick);
     await fingers.press(0, s.x, s.y);
@@ -104,23 +105,43 @@ export default {
       await fingers.move(0, s.x + (stick.w * 0.4 * i) / 6, s.y - (stick.h * 0.2 * i) / 6);
       await sleep(30);
     }
-    await sleep(1500);
+    await sleep(1200);
     const to = await offset(page);
-    assert.ok(to && Math.hypot(to.x - from.x, to.y - from.y) > 5,
-      `the hero walks while the joystick is held (its place against the field went from ${JSON.stringify(from)} to ${JSON.stringify(to)})`);
+    assert.ok(walked(from, to), `the hero walks while the joystick is held (its place against the field went from ${JSON.stringify(from)} to ${JSON.stringify(to)})`);
 
-    // ... while a second finger taps an enemy.
+    // A second finger, while the first holds on: a potion from the bar, then a tap on an enemy.
+    const barInBattle = 'Canvas/ActionPanel/ActionGrid/Slot0';
+    const potions = (await hook(page, 'report')).lists.Action[0].count;
+    await fingers.tap(barInBattle, { id: 1 });
+    const drunk = await until(page, 'a potion drunk', async (p) =>
+      (await hook(p, 'report')).lists.Action[0].count === potions - 1, { timeoutMs: 3000 }).catch(() => false);
+    t.expect(drunk, `a second finger's tap on the potion bar drinks a potion while the first holds the joystick (still ${potions})`);
     const enemy = await until(page, 'an enemy on screen', (p) => enemyOnScreen(p, view, stick), { timeoutMs: 15_000 });
-    await fingers.tapAt(enemy.x, enemy.y, { id: 1 });
-    assert.equal(await hook(page, 'scene'), 'Game森林', 'the second finger\'s tap keeps the battle going');
-    await sleep(300);
+    // Its point is where it stands; a finger lands on its body, a little above.
+    await fingers.tapAt(enemy.x, enemy.y - 12, { id: 1 });
+    const mid = await offset(page);
+    await sleep(800);
+    const end = await offset(page);
+    assert.ok(walked(mid, end), `the joystick still drives the hero after the second finger's taps (${JSON.stringify(mid)} to ${JSON.stringify(end)})`);
+    assert.equal(await hook(page, 'scene'), 'Game森林', 'the second finger\'s taps keep the battle going');
     await fingers.lift(0);
-    // With the joystick let go the hero goes for the tapped enemy (or its neighbours).
-    const battle = await until(page, 'a kill after tapping an enemy', async (p) => {
-      const b = (await hook(p, 'report')).battle;
-      return b && b.kills > 0 && b;
-    }, { timeoutMs: 40_000, everyMs: 500 });
-    t.log(`tapped ${enemy.name} at (${enemy.x.toFixed(0)}, ${enemy.y.toFixed(0)}); kills ${battle.kills}, exp ${battle.expGained}`);
+
+    // With the joystick let go, a tap on an enemy sends the hero at it; a
+    // player taps again when it does not (an enemy walked off, another came).
+    let battle = null;
+    const until40 = Date.now() + 40_000;
+    while (!battle && Date.now() < until40) {
+      const e = await enemyOnScreen(page, view, stick);
+      if (e) await fingers.tapAt(e.x, e.y - 12);
+      const stop = Date.now() + 4000;
+      while (Date.now() < stop) {
+        const b = (await hook(page, 'report')).battle;
+        if (b && b.kills > 0) { battle = b; break; }
+        await sleep(250);
+      }
+    }
+    assert.ok(battle, 'tapping enemies in battle leads to a kill within 40 s');
+    t.log(`kills ${battle.kills}, exp ${battle.expGained}`);
 
     // ---- home again
     await fingers.tap('Canvas/回城Panel');
@@ -132,6 +153,7 @@ export default {
     const kept = await hook(page, 'report');
     await page.reload({ waitUntil: 'load' });
     await waitReady(page);
+    await enterHome(page, fingers);
     const back = await hook(page, 'report');
     for (const name of Object.keys(kept.lists))
       assert.deepEqual(back.lists[name], kept.lists[name], `after the reload the list ${name} is as it was`);

@@ -52,10 +52,19 @@ export async function enterHome(page, fingers) {
     await fingers.tap(login);
     await until(page, 'the consent box', (p) => onScreen(p, kStart + 'Toggle隐私政策'));
   }
-  await fingers.tap(kStart + 'Toggle隐私政策');
-  await sleep(300);
-  await fingers.tap(kStart + 'ButtonGame登录');
-  await waitScene(page, 'GameHome');
+  // The box may be ticked already (a returning player): then the first tap
+  // clears it and the enter button stays shut, and a second round goes in.
+  for (let round = 0; round < 2; ++round) {
+    await fingers.tap(kStart + 'Toggle隐私政策');
+    await sleep(300);
+    await fingers.tap(kStart + 'ButtonGame登录');
+    try {
+      await waitScene(page, 'GameHome', round ? 30_000 : 3000);
+      return;
+    } catch (e) {
+      if (round) throw e;
+    }
+  }
 }
 
 // The page goes to the background (another tab in front: a real

@@ -20,8 +20,8 @@ export class Fingers {
     return [...this.down].map(([id, p]) => ({ id, x: p.x, y: p.y, radiusX: 6, radiusY: 6, force: 1 }));
   }
 
-  async send(type) {
-    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: this.points() });
+  async send(type, touchPoints = this.points()) {
+    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
   }
 
   async press(id, x, y) {
@@ -34,10 +34,13 @@ export class Fingers {
     await this.send('touchMove');
   }
 
-  // The remaining fingers are listed; the one left out is the one lifted.
+  // A touch end names the fingers that leave the screen (none named: all of
+  // them); the others stay down.
   async lift(id) {
+    const p = this.down.get(id);
+    if (!p) return;
     this.down.delete(id);
-    await this.send('touchEnd');
+    await this.send('touchEnd', [{ id, x: p.x, y: p.y }]);
   }
 
   // {x, y} of the centre of an object, or a thrown error naming the path.
@@ -76,6 +79,6 @@ export class Fingers {
 
   async liftAll() {
     this.down.clear();
-    await this.send('touchEnd');
+    await this.send('touchEnd', []);
   }
 }
