@@ -145,7 +145,7 @@ async function main() {
   }
   if (Object.keys(figures).length) writeFileSync(join(o.artifacts, 'figures.json'), JSON.stringify(figures, null, 2));
   if (server) await server.close();
-  console.log(`browser tests: ${passed} passed, ${failed} failed`);
+  console.log(`browser-tests: ${passed} passed, ${failed} failed`);
   return failed ? 1 : 0;
 }
 

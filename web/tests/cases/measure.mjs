@@ -3,7 +3,7 @@
 // 915×412 CSS pixels with one device pixel each and with 2.625 (2402×1081),
 // beside an empty WebGL2 frame at the same sizes, and the bytes the page
 // transfers, compressed.
-import { enterHome, hook, waitReady, waitScene } from '../lib/game.mjs';
+import { enterBattle, enterHome, waitReady } from '../lib/game.mjs';
 import { kPhone } from '../lib/browser.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -61,11 +61,11 @@ export default {
         await t.closeBrowsers();
       }
       {
-        const { page } = await t.open({ unthrottled: true, viewport });
-        await page.goto(t.url('index.html?scene=GameHome&battle=1'), { waitUntil: 'load' });
+        const { page, fingers } = await t.open({ unthrottled: true, viewport });
+        await page.goto(t.url('index.html'), { waitUntil: 'load' });
         await waitReady(page);
-        await waitScene(page, 'GameHome', 20_000).catch(() => {});
-        await waitScene(page, 'Game森林', 60_000);
+        await enterHome(page, fingers);
+        await enterBattle(page, fingers, viewport);
         await sleep(1500);
         const ms = await frameTime(page, 'window.forest.frame()');
         // The game's own means since it started: its simulation step and its drawing.

@@ -5,7 +5,7 @@
 // list as it was. Screenshots of home and battle must show the scene and the HUD.
 import { strict as assert } from 'node:assert';
 import { checkDrawn, screenshot } from '../lib/screens.mjs';
-import { enterHome, hook, kBag, kJoystick, kLoadText, kLoaded, sendToBackground, until, waitReady, waitScene, waitText } from '../lib/game.mjs';
+import { enterBattle, enterHome, hook, kBag, kJoystick, sendToBackground, until, waitReady, waitScene } from '../lib/game.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const kPlayer = 'Environment_森林/PlayerTf/Player';
@@ -53,7 +53,7 @@ export default {
     const homeHero = await hook(page, 'rect', 'HomeHero');
     assert.ok(tabs, 'the home screen shows its tab bar');
     await checkScreen(t, page, 'home', [
-      regionOf('home: the tab bar (HUD)', tabs, view),
+      regionOf('home: the tab bar (HUD, its dark bar)', tabs, view, { dark: 0.12 }),
       ...(homeHero ? [regionOf('home: the hero (3D scene)', homeHero, view)] : []),
       { name: 'home: the whole screen', x: 0, y: 0, w: view.width, h: view.height, colours: 64, otherShare: 0.3 },
     ]);
@@ -79,16 +79,11 @@ export default {
     assert.equal(bar.reduce((n, s) => n + (s.name === potion.name ? s.count : 0), 0), potion.count, 'every potion of the stack went onto the bar');
 
     // ---- level 1, the loading screen, the battle
-    await fingers.tap('Canvas/BottomButtons/TabBar/Tab冒险');
-    await until(page, 'the adventure panel', async (p) => !!(await hook(p, 'rect', 'Canvas/BottomButtons/冒险Panel/1')));
-    await fingers.tap('Canvas/BottomButtons/冒险Panel/1');
-    await waitText(page, kLoadText, kLoaded, 60_000);
-    await fingers.tapAt(view.width / 2, view.height / 2);
-    await waitScene(page, 'Game森林', 10_000);
+    await enterBattle(page, fingers, view);
     await sleep(1500);
     const stick = await until(page, 'the joystick', (p) => hook(p, 'rect', kJoystick));
     await checkScreen(t, page, 'battle', [
-      regionOf('battle: the joystick (HUD)', stick, view, { colours: 4, otherShare: 0.02 }),
+      regionOf('battle: the joystick (HUD, its light ring)', stick, view, { colours: 4, otherShare: 0.02, light: 0.08 }),
       { name: 'battle: the field above the HUD (3D scene)', x: view.width * 0.3, y: view.height * 0.15, w: view.width * 0.4, h: view.height * 0.5, colours: 24 },
     ]);
 

@@ -67,6 +67,18 @@ export async function enterHome(page, fingers) {
   }
 }
 
+// From home to a level's battle: the adventure tab, the level's button, the
+// loading screen until it says it is done, a tap anywhere.
+export async function enterBattle(page, fingers, view, level = '1') {
+  await fingers.tap('Canvas/BottomButtons/TabBar/Tab冒险');
+  const button = `Canvas/BottomButtons/冒险Panel/${level}`;
+  await until(page, 'the adventure panel', (p) => onScreen(p, button));
+  await fingers.tap(button);
+  await waitText(page, kLoadText, kLoaded, 60_000);
+  await fingers.tapAt(view.width / 2, view.height / 2);
+  await waitScene(page, 'Game森林', 10_000);
+}
+
 // The page goes to the background (another tab in front: a real
 // visibilitychange), stays there until a storage flush has completed after
 // the save, then comes back. Returns the flush count reached.

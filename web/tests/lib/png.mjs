@@ -49,19 +49,24 @@ export function decodePng(buf) {
 }
 
 // What a region of the picture holds: its distinct colours (quantised to 5
-// bits a channel, so noise does not count) and the share of pixels that are
-// not its most common colour.
+// bits a channel, so noise does not count), the share of pixels that are not
+// its most common colour, and the shares of near-white and of dark pixels
+// (the HUD's light joystick ring and its dark bars; the forest has neither).
 export function regionStats(img, { x0, y0, x1, y1 }) {
   const counts = new Map();
-  let n = 0;
+  let n = 0, light = 0, dark = 0;
   for (let y = Math.max(0, Math.floor(y0)); y < Math.min(img.height, Math.ceil(y1)); ++y)
     for (let x = Math.max(0, Math.floor(x0)); x < Math.min(img.width, Math.ceil(x1)); ++x) {
       const d = (y * img.width + x) * 4;
       const key = ((img.px[d] >> 3) << 10) | ((img.px[d + 1] >> 3) << 5) | (img.px[d + 2] >> 3);
       counts.set(key, (counts.get(key) ?? 0) + 1);
+      const r = img.px[d], g = img.px[d + 1], b = img.px[d + 2];
+      const luma = 0.299 * r + 0.587 * g + 0.114 * b;
+      if (luma > 200 && Math.max(r, g, b) - Math.min(r, g, b) < 60) ++light;
+      if (luma < 50) ++dark;
       ++n;
     }
   let top = 0;
   for (const c of counts.values()) top = Math.max(top, c);
-  return { colours: counts.size, pixels: n, otherShare: n ? 1 - top / n : 0 };
+  return { colours: counts.size, pixels: n, otherShare: n ? 1 - top / n : 0, lightShare: n ? light / n : 0, darkShare: n ? dark / n : 0 };
 }
