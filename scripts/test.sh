@@ -15,6 +15,9 @@ else
   ctest --preset release -j "$jobs" --timeout 600
 fi
 if [ -x scripts/check_shaders.sh ]; then bash scripts/check_shaders.sh; fi
+# The page in headless chromium as a phone, once it is built (scripts/web.sh);
+# about a minute and a half on two cores.
+if [ -f build/web/index.html ]; then bash scripts/browser_tests.sh; fi
 # The whole suite again under the address and undefined-behaviour sanitizers
 # (FOREST_ASAN=0 skips it), then each fuzz target for FOREST_FUZZ_SECONDS
 # seconds (0 skips them); the defaults keep CI on two cores within its budget.

@@ -93,10 +93,13 @@ async function main() {
     const pages = [];
     const log = (line) => appendFileSync(logFile, line + '\n');
     const misses = [];
+    const started = Date.now();
     const t = {
       repo, artifacts: o.artifacts, desktop: o.desktop, viewport: kPhone,
       url: (path) => origin + path,
       log: (line) => { console.log(`  ${name}: ${line}`); log(line); },
+      // A line in the test's log only, with the seconds since the test began.
+      trace: (line) => log(`[${((Date.now() - started) / 1000).toFixed(1)} s] ${line}`),
       figures: (f) => { figures[name] = f; },
       // A failure that lets the test go on to its later checks; the test fails at its end.
       expect: (ok, message) => {
@@ -119,7 +122,6 @@ async function main() {
         t.viewport = kPhone;
       },
     };
-    const started = Date.now();
     try {
       if (test.measureOnly) log('figures only: nothing is judged');
       await withTimeout(test.run(t), kTestTimeoutMs, name);

@@ -47,6 +47,7 @@ export default {
     await waitReady(page);
     assert.equal(await hook(page, 'scene'), 'GameStart', 'the page opens on the start screen');
 
+    t.trace('home');
     await enterHome(page, fingers);
     await sleep(500);
     const tabs = await hook(page, 'rect', 'Canvas/BottomButtons/TabBar');
@@ -58,6 +59,7 @@ export default {
       { name: 'home: the whole screen', x: 0, y: 0, w: view.width, h: view.height, colours: 64, otherShare: 0.3 },
     ]);
 
+    t.trace('backpack');
     // ---- the backpack: the sword onto its slot, the potions onto the bar
     await fingers.tap('Canvas/BottomButtons/TabBar/Tab背包');
     await until(page, 'the backpack panel', async (p) => !!(await hook(p, 'rect', kBag + 'EquipGrid/SlotSword')));
@@ -79,6 +81,7 @@ export default {
     assert.equal(bar.reduce((n, s) => n + (s.name === potion.name ? s.count : 0), 0), potion.count, 'every potion of the stack went onto the bar');
 
     // ---- level 1, the loading screen, the battle
+    t.trace('battle');
     await enterBattle(page, fingers, view);
     await sleep(1500);
     const stick = await until(page, 'the joystick', (p) => hook(p, 'rect', kJoystick));
@@ -87,6 +90,7 @@ export default {
       { name: 'battle: the field above the HUD (3D scene)', x: view.width * 0.3, y: view.height * 0.15, w: view.width * 0.4, h: view.height * 0.5, colours: 24 },
     ]);
 
+    t.trace('joystick');
     // One finger holds the joystick pushed right and up; the hero walks.
     const offset = async (p) => {
       const a = await hook(p, 'rect', kPlayer), b = await hook(p, 'rect', kField);
@@ -121,6 +125,7 @@ export default {
     assert.equal(await hook(page, 'scene'), 'Game森林', 'the second finger\'s taps keep the battle going');
     await fingers.lift(0);
 
+    t.trace('enemies');
     // With the joystick let go, a tap on an enemy sends the hero at it; a
     // player taps again when it does not (an enemy walked off, another came).
     let battle = null;
@@ -138,11 +143,13 @@ export default {
     assert.ok(battle, 'tapping enemies in battle leads to a kill within 40 s');
     t.log(`kills ${battle.kills}, exp ${battle.expGained}`);
 
+    t.trace('home again');
     // ---- home again
     await fingers.tap('Canvas/回城Panel');
     await waitScene(page, 'GameHome', 10_000);
     await sleep(500);
 
+    t.trace('background and reload');
     // ---- the page goes to the background (the saves are written and flushed), then a reload
     await sendToBackground(page, browser);
     const kept = await hook(page, 'report');
