@@ -15,7 +15,7 @@ packages=(
   libmbedtls-dev
   # The browser build and its tests, and the Android package.
   emscripten python3-fonttools chromium
-  openjdk-17-jdk-headless aapt zipalign apksigner android-framework-res
+  openjdk-17-jdk-headless aapt zipalign apksigner android-framework-res unzip
 )
 
 SUDO=""

@@ -15,9 +15,20 @@ else
   ctest --preset release -j "$jobs" --timeout 600
 fi
 if [ -x scripts/check_shaders.sh ]; then bash scripts/check_shaders.sh; fi
-# The page in headless chromium as a phone, once it is built (scripts/web.sh);
-# about a minute and a half on two cores.
-if [ -f build/web/index.html ]; then bash scripts/browser_tests.sh; fi
+# The browser build and what checks it (FOREST_WEB=0 skips them): the Node
+# build against the desktop, the page played in headless chromium as a phone,
+# and the Android package around the same page.
+if [ "${FOREST_WEB:-1}" != 0 ]; then
+  bash scripts/web.sh
+  # Every text the game shows has its glyphs in the page's cut-down font.
+  FOREST_FONT=build/web-work/forest-font.ttf build/release/test_render --gtest_filter='GameTexts.*'
+  for check in web_determinism browser_tests; do
+    if [ -f "scripts/$check.sh" ]; then bash "scripts/$check.sh"; fi
+  done
+  # The Android package around the same page: built, its manifest and
+  # signature checked, its page run in chromium at the shell's origin.
+  bash scripts/apk_check.sh
+fi
 # The whole suite again under the address and undefined-behaviour sanitizers
 # (FOREST_ASAN=0 skips it), then each fuzz target for FOREST_FUZZ_SECONDS
 # seconds (0 skips them); the defaults keep CI on two cores within its budget.

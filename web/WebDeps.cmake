@@ -93,6 +93,12 @@ add_library(OpenGL::GL ALIAS web_gl)
 # (engine/Platform.h); clang warns of that on every routine.
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>")
 
+# WebAssembly's 128-bit SIMD (every browser and Node since 2021): the
+# compiler vectorises the matrix products as it does with SSE on the desktop.
+# Vectorised float arithmetic rounds exactly as scalar arithmetic does.
+add_compile_options(-msimd128)
+add_link_options(-msimd128)
+
 # ---- C++ exceptions: only the command line parser (CLI11) throws and catches;
 # everything else is built without the cost of exception support.
 set_source_files_properties("${CMAKE_SOURCE_DIR}/app/Options.cpp" PROPERTIES COMPILE_OPTIONS "-fexceptions"

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Component.h"
@@ -48,14 +50,14 @@ public:
     template <class T>
     T* getComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+            if (auto* t = as<T>(c.get()); t && !c->destroyed_) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+            if (auto* t = as<T>(c.get()); t && !c->destroyed_) out.push_back(t);
         return out;
     }
     // Depth first, this object first; inactive objects only with includeInactive.
@@ -105,9 +107,20 @@ private:
     template <class T, class Fn>
     void visitInChildren(const Fn& fn, bool includeInactive) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) fn(*t);
+            if (auto* t = as<T>(c.get()); t && !c->destroyed_) fn(*t);
         for (Transform* c : transform_.children())
             if (includeInactive || c->gameObject().activeSelf_) c->gameObject().visitInChildren<T>(fn, includeInactive);
+    }
+
+    // A component as T, or null. A final class needs only its exact type
+    // compared, which is far cheaper than a cast that searches the hierarchy
+    // (most lookups are of final components, several times a frame).
+    template <class T>
+    static T* as(Component* c) {
+        if constexpr (std::is_final_v<T>)
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
     }
 
     World& world_;
