@@ -117,6 +117,7 @@ export default {
     t.expect(drunk, `a second finger's tap on the potion bar drinks a potion while the first holds the joystick (still ${potions})`);
     const enemy = await until(page, 'an enemy on screen', (p) => enemyOnScreen(p, view, stick), { timeoutMs: 15_000 });
     // Its point is where it stands; a finger lands on its body, a little above.
+    // While the stick is pushed it leads the hero: the tap must not break its hold.
     await fingers.tapAt(enemy.x, enemy.y - 12, { id: 1 });
     const mid = await offset(page);
     await sleep(800);

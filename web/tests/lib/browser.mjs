@@ -78,10 +78,14 @@ export async function launch(puppeteer, { executablePath, unthrottled = false, l
     browser,
     profile,
     async close() {
+      let timer;
       try {
-        await browser.close();
+        await Promise.race([browser.close(), new Promise((_, fail) => { timer = setTimeout(() => fail(new Error('no answer in 15 s')), 15_000); })]);
       } catch (e) {
-        log(`closing chromium: ${e.message}`);
+        log(`closing chromium: ${e.message}; ending it`);
+        browser.process()?.kill('SIGKILL');
+      } finally {
+        clearTimeout(timer);
       }
       rmSync(profile, { recursive: true, force: true });
     },
