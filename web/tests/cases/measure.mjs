@@ -5,24 +5,35 @@
 // transfers, compressed.
 import { enterBattle, enterHome, waitReady } from '../lib/game.mjs';
 import { kPhone } from '../lib/browser.mjs';
+import os from 'node:os';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// Mean milliseconds per frame over `ms` of wall time, by a frame counter.
-async function frameTime(page, count, ms = 3000) {
-  const a = await page.evaluate(`[performance.now(), ${count}]`);
-  await sleep(ms);
-  const b = await page.evaluate(`[performance.now(), ${count}]`);
-  return (b[0] - a[0]) / Math.max(1, b[1] - a[1]);
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+// Milliseconds per frame by a frame counter: the median of `windows` spans
+// of `ms` each (the machine is shared, so one span can be unlucky).
+async function frameTime(page, count, { windows = 3, ms = 2000 } = {}) {
+  const spans = [];
+  for (let i = 0; i < windows; ++i) {
+    const a = await page.evaluate(`[performance.now(), ${count}]`);
+    await sleep(ms);
+    const b = await page.evaluate(`[performance.now(), ${count}]`);
+    spans.push((b[0] - a[0]) / Math.max(1, b[1] - a[1]));
+  }
+  return median(spans);
 }
+
+const kLoads = 3;
 
 export default {
   name: 'measure',
   measureOnly: true,
   async run(t) {
     const out = {};
-    // ---- load times and bytes, at the phone's size, frame rate as shipped
-    {
+    // ---- load times (the median of a few fresh browsers) and bytes, at the phone's size, frame rate as shipped
+    const firstFrames = [], homes = [];
+    for (let run = 0; run < kLoads; ++run) {
       const { page, fingers } = await t.open();
       await page.evaluateOnNewDocument(() => {
         const poll = setInterval(() => {
@@ -33,9 +44,9 @@ export default {
       });
       await page.goto(t.url('index.html'), { waitUntil: 'load' });
       await waitReady(page);
-      out.firstFrameMs = await page.evaluate(() => window.__firstFrameAt ?? performance.now());
+      firstFrames.push(await page.evaluate(() => window.__firstFrameAt ?? performance.now()));
       await enterHome(page, fingers);
-      out.homeMs = await page.evaluate(() => performance.now());
+      homes.push(await page.evaluate(() => performance.now()));
       await sleep(500);
       out.bytes = await page.evaluate(() => {
         const all = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
@@ -48,6 +59,10 @@ export default {
       });
       await t.closeBrowsers();
     }
+    out.firstFrameMs = median(firstFrames);
+    out.homeMs = median(homes);
+    out.firstFrameRuns = firstFrames;
+    out.homeRuns = homes;
     // ---- frame times, the frame rate unlimited
     out.frames = [];
     for (const dpr of [1, kPhone.deviceScaleFactor]) {
@@ -74,7 +89,9 @@ export default {
         await t.closeBrowsers();
       }
     }
-    t.log(`navigation → first frame (start screen): ${out.firstFrameMs.toFixed(0)} ms; → home by touch: ${out.homeMs.toFixed(0)} ms`);
+    const runs = (xs) => xs.map((x) => x.toFixed(0)).join(', ');
+    t.log(`navigation → first frame (start screen): ${out.firstFrameMs.toFixed(0)} ms (runs ${runs(out.firstFrameRuns)}); ` +
+          `→ home by touch: ${out.homeMs.toFixed(0)} ms (runs ${runs(out.homeRuns)}); machine load ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores`);
     for (const f of out.frames)
       t.log(`frame time ${f.page} at ${f.size}: ${f.ms.toFixed(2)} ms` +
             (f.stats ? ` (the game's means: step ${f.stats.stepMs.toFixed(2)} ms, drawing ${f.stats.renderMs.toFixed(2)} ms, longest step ${f.stats.maxStepMs.toFixed(2)} ms)` : ''));
