@@ -9,8 +9,9 @@
 #   bash scripts/browser_tests.sh --root DIR --origin https://HOST/ home
 #                                                 a copy of the page, served at
 #                                                 that origin, reaches home
-# Arguments go to web/tests/run.mjs (its head lists them all).
+# Arguments go to web/tests/run.mjs (its head lists them all). puppeteer-core
+# comes from scripts/setup.sh (through scripts/web_setup.sh): nothing is
+# installed or downloaded here.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bash "$root/scripts/web_setup.sh"
 exec node --no-experimental-fetch "$root/web/tests/run.mjs" --npm "${FOREST_NPM_DIR:-$root/build/npm}" "$@"

@@ -5,7 +5,7 @@
 // out of IndexedDB, decrypt with openssl alone to the desktop's JSON texts.
 import { strict as assert } from 'node:assert';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, copyFileSync, mkdirSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { readSaves, writeSaves } from '../lib/idbfs.mjs';
@@ -36,6 +36,7 @@ function desktop(t, args) {
 export default {
   name: 'desktop-saves',
   async run(t) {
+    assert.ok(existsSync(t.desktop), `no desktop build at ${t.desktop} (cmake --preset release && cmake --build build/release, or --desktop FILE)`);
     const key = defaultSaveKey(t.repo);
     const work = mkdtempSync(join(tmpdir(), 'forest-desktop-saves-'));
     try {
