@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "Options.h"
+#include "engine/Documents.h"
 #include "render/SdlAudioBackend.h"
 #include "web/WebGame.h"
 
@@ -104,6 +105,11 @@ int main(int argc, char** argv) {
     static render::Frontend frontend(fs);
     if (!frontend.ok()) return failed("cannot start WebGL 2: " + frontend.error(), 1);
     static app::Runner runner(options);
+    // The page shows documents beside it (the licence notices) over the game.
+    runner.world().service<engine::Documents>().setOpener([](std::string_view name) {
+        const std::string file(name);
+        EM_ASM({ if (Module.openDocument) Module.openDocument(UTF8ToString($0)); }, file.c_str());
+    });
     if (!runner.boot()) return failed("the game could not start", 1);
     runner.world().setAudioBackend(render::openAudioBackend(runner.world().log()));
     g_game.frontend = &frontend;

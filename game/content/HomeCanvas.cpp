@@ -7,6 +7,7 @@
 #include "content/UiKit.h"
 #include "engine/ui/UI.h"
 #include "flow/BottomButtonController.h"
+#include "flow/Button许可.h"
 #include "flow/Button回城.h"
 #include "flow/CanvasController.h"
 #include "flow/LoadPanel.h"
@@ -124,6 +125,10 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     out.ui = volumes[2];
     ui::label(w, &settings.transform(), "Hint", "按 D 键恢复默认音量", ui::kCenter, {0, -330}, {900, 50}, 30,
               {0.8f, 0.8f, 0.8f, 1.0f});
+    // The libraries' licence notices, where the platform can show them.
+    ui::button(w, &settings.transform(), "Button许可", "开源许可", ui::kCenter, {0, -250}, {260, 70}, ui::kButton, 30)
+        .gameObject()
+        .addComponent<Button许可>();
 
     // ---- the loading screen
     GameObject& loading = ui::fill(w, top, "LoadPanel");

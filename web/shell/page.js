@@ -146,6 +146,18 @@
   document.addEventListener("touchmove", (e) => { if (e.cancelable) e.preventDefault(); }, { passive: false });
   document.addEventListener("wheel", (e) => { if (e.ctrlKey) e.preventDefault(); }, { passive: false });
 
+  // A document beside the page (the licence notices), over the game until closed.
+  function openDocument(name) {
+    if (!/^[a-z][a-z0-9_-]*\.txt$/.test(name)) return;  // only our own text files
+    const box = $("document");
+    $("document-frame").src = name;
+    box.hidden = false;
+  }
+  $("document-close").addEventListener("click", () => {
+    $("document").hidden = true;
+    $("document-frame").src = "about:blank";
+  });
+
   function fatal(message) {
     const el = $("fatal");
     el.textContent = message;
@@ -200,6 +212,7 @@
     print: (t) => console.log(t),
     printErr: (t) => console.warn(t),
     onFatal: (why) => fatal("游戏无法启动：" + why),
+    openDocument,
     onGameEnded: () => { ended = true; if (!storageError) flush(); },
     onAbort: (what) => fatal("游戏出错：" + what),
     setStatus: (s) => {
