@@ -126,8 +126,9 @@ async function main() {
       if (test.measureOnly) log('figures only: nothing is judged');
       await withTimeout(test.run(t), kTestTimeoutMs, name);
       if (misses.length) throw new Error(misses.join('\n     '));
-      ++passed;
-      console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+      // Figures judge nothing, so they count as no test.
+      if (!test.measureOnly) ++passed;
+      console.log(`${test.measureOnly ? 'done' : 'ok  '} ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
     } catch (e) {
       ++failed;
       const message = misses.length && !e.message.startsWith(misses[0]) ? `${e.message}\n     ${misses.join('\n     ')}` : e.message;
