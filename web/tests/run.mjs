@@ -11,7 +11,9 @@
 //   --measure         print the figures too (load times, frame times, bytes)
 //   --list            name the tests and stop
 // Tests: phone-play, desktop-saves, storage-refused, gestures (the default
-// set), home (start screen to home only, for a package's own files) and measure.
+// set), reload (a plain reload keeps the state; not in the default set while
+// the page loses what was not flushed before it), home (start screen to home
+// only, for a package's own files) and measure (figures, judging nothing).
 // FOREST_CHROMIUM names the browser when it is not chromium on PATH.
 import { mkdirSync, writeFileSync, appendFileSync, existsSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
@@ -26,9 +28,10 @@ import storageRefused from './cases/storage_refused.mjs';
 import gestures from './cases/gestures.mjs';
 import home from './cases/home.mjs';
 import measure from './cases/measure.mjs';
+import reload from './cases/reload.mjs';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const kAll = [phonePlay, desktopSaves, storageRefused, gestures, home, measure];
+const kAll = [phonePlay, desktopSaves, storageRefused, gestures, reload, home, measure];
 const kDefault = ['phone-play', 'desktop-saves', 'storage-refused', 'gestures'];
 const kTestTimeoutMs = 180_000;
 
