@@ -1,11 +1,14 @@
 #include "InputScript.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "engine/Camera.h"
+#include "engine/Log.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -46,12 +49,20 @@ const std::map<std::string, engine::Key>& keyNames() {
     return names;
 }
 
+// The largest number a line may hold: far beyond any screen, world or time
+// span, and well within what a float holds.
+constexpr double kMaxNumber = 1e9;
+
+// A finite decimal (no "nan", "inf" or hex) within +-kMaxNumber.
 bool isNumber(const std::string& s) {
-    if (s.empty()) return false;
+    if (s.empty() || s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
     char* end = nullptr;
-    std::strtod(s.c_str(), &end);
-    return end && *end == '\0';
+    const double v = std::strtod(s.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(v) && std::abs(v) <= kMaxNumber;
 }
+
+// A token from the file, as it may be shown on a terminal.
+std::string shown(const std::string& token) { return "\"" + engine::Log::sanitize(token, 80) + "\""; }
 
 double num(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
 
@@ -88,7 +99,7 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
         Action a{tokens[0], {tokens.begin() + 1, tokens.end()}, number};
         auto shape = shapes().find(a.verb);
         if (shape == shapes().end()) {
-            error = "line " + std::to_string(number) + ": unknown action \"" + a.verb + "\"";
+            error = "line " + std::to_string(number) + ": unknown action " + shown(a.verb);
             return std::nullopt;
         }
         if (a.args.size() < shape->second.minArgs || a.args.size() > shape->second.maxArgs) {
@@ -97,11 +108,12 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
         }
         for (std::size_t i : shape->second.numeric)
             if (i < a.args.size() && !isNumber(a.args[i])) {
-                error = "line " + std::to_string(number) + ": \"" + a.args[i] + "\" is not a number";
+                error = "line " + std::to_string(number) + ": " + shown(a.args[i]) +
+                        " is not a number (a finite decimal of at most 1e9)";
                 return std::nullopt;
             }
         if (a.verb == "key" && !keyNames().count(a.args[0])) {
-            error = "line " + std::to_string(number) + ": unknown key \"" + a.args[0] + "\"";
+            error = "line " + std::to_string(number) + ": unknown key " + shown(a.args[0]);
             return std::nullopt;
         }
         script.actions_.push_back(std::move(a));
@@ -110,14 +122,34 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
 }
 
 std::optional<InputScript> InputScript::load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the script " + path;
+    // A directory opens as a stream that reads nothing: it would play as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = shown(path) + " is a directory";
         return std::nullopt;
     }
+    std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
-    ss << in.rdbuf();
+    if (in) ss << in.rdbuf();
+    if (!in || in.bad()) {
+        error = "cannot read the script " + shown(path);
+        return std::nullopt;
+    }
     return parse(ss.str(), error);
+}
+
+std::vector<std::string> InputScript::unfinished() const {
+    std::vector<std::string> out;
+    if (driver_.busy()) out.push_back("line " + std::to_string(current_.line) + " (" + current_.verb +
+                                      "): still under way when the run ended");
+    if (next_ < actions_.size()) {
+        const Action& a = actions_[next_];
+        const std::size_t more = actions_.size() - next_ - 1;
+        out.push_back("line " + std::to_string(a.line) + " (" + a.verb + ")" +
+                      (more ? " and " + std::to_string(more) + " more after it" : std::string()) +
+                      ": not reached when the run ended");
+    }
+    return out;
 }
 
 void InputScript::problem(const Action& a, const std::string& what) {
@@ -172,7 +204,7 @@ std::optional<Gesture> InputScript::gestureOf(engine::World& world, const Action
     if (a.verb == "click") {
         auto p = screenPointOf(world, args[0]);
         if (!p) {
-            problem(a, "no object \"" + args[0] + "\"");
+            problem(a, "no object " + shown(args[0]));
             return std::nullopt;
         }
         return Gesture::tap(*p);
@@ -196,7 +228,7 @@ std::optional<Gesture> InputScript::gestureOf(engine::World& world, const Action
         auto p = screenPointOf(world, args[0]);
         auto q = screenPointOf(world, args[1]);
         if (!p || !q) {
-            problem(a, "no object \"" + (p ? args[1] : args[0]) + "\"");
+            problem(a, "no object " + shown(p ? args[1] : args[0]));
             return std::nullopt;
         }
         return Gesture::drag(*p, *q, args.size() > 2 ? num(args[2]) : 0.3);

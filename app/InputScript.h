@@ -4,7 +4,9 @@
 // other, each taking the frames it needs.
 //
 // One action a line; '#' starts a comment; a token with spaces goes in
-// double quotes. Paths are names from a root object, joined by '/'.
+// double quotes. Paths are names from a root object, joined by '/'. Numbers
+// are finite decimals of at most a billion. Texts from the file that are
+// echoed in a message are escaped (Log::sanitize).
 //
 //   click PATH              press and release over a UI object's centre
 //   tap X Y                 press and release at a screen point (pixels, origin bottom-left)
@@ -44,6 +46,9 @@ public:
     bool done() const { return next_ >= actions_.size() && !driver_.busy(); }
     // Lines that could not be carried out (a missing object, a wait that timed out).
     const std::vector<std::string>& problems() const { return problems_; }
+    // Lines not carried out to their end yet: the one under way, and the first
+    // of those not begun with how many follow it. Empty once done().
+    std::vector<std::string> unfinished() const;
     const std::vector<Action>& actions() const { return actions_; }
 
 private:

@@ -30,8 +30,19 @@ struct Options {
     std::string bench;              // benchmark mode name (renderer)
 };
 
-// Parses argv; returns the exit code to stop with (help, bad flags) or nothing to go on.
+// The longest run --frames and --seconds may ask for: 2^31 - 1 frames, about
+// 414 days of game time at 60 frames a second.
+inline constexpr long kMaxFrames = 2147483647L;
+inline constexpr double kMaxSeconds = double(kMaxFrames) / 60.0;
+inline constexpr int kMaxWindowSide = 16384;  // pixels
+
+// Parses argv; returns the exit code to stop with (help, bad flags) or nothing
+// to go on. Every refusal names its option on standard error.
 std::optional<int> parseOptions(int argc, char** argv, Options& out);
+
+// What is wrong with a set of options taken from elsewhere than argv (a
+// value out of range, options that cannot go together), or nothing.
+std::optional<std::string> checkOptions(const Options& options);
 
 // The user's data directory for the game: $XDG_DATA_HOME/forest or ~/.local/share/forest.
 std::string defaultDataDir();

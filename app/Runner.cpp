@@ -1,14 +1,23 @@
 #include "Runner.h"
 
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "bot/Bot.h"
 #include "content/Content.h"
+#include "content/StartScene.h"
+#include "data/FileSystem.h"
+#include "engine/FolderLock.h"
+#include "engine/Log.h"
 #include "flow/RunReport.h"
 
 namespace app {
+namespace {
+
+// A path or name from the command line as it may be shown on a terminal.
+std::string shown(const std::string& text) { return "\"" + engine::Log::sanitize(text, 200) + "\""; }
+
+}  // namespace
 
 Runner::Runner(Options options) : options_(std::move(options)), world_(std::make_unique<engine::World>()) {}
 
@@ -16,16 +25,33 @@ Runner::~Runner() { shutdown(); }
 
 bool Runner::boot() {
     engine::World& w = *world_;
-    std::error_code ec;
-    std::filesystem::create_directories(options_.dataDir, ec);
-    if (ec) {
-        std::cerr << "forest: cannot create the data directory " << options_.dataDir << ": " << ec.message() << '\n';
+    // Warnings and errors reach the terminal, with or without a log file.
+    w.log().setEcho(engine::LogLevel::Warning);
+    // Saves and settings hold the player's progress: folders made here are
+    // private (0700); one that is already there keeps its permissions, as it
+    // may be shared with others.
+    game::PosixFileSystem files;
+    if (const int r = files.MakeDirs(options_.dataDir); r != 0) {
+        std::cerr << "forest: --data-dir: cannot create " << shown(options_.dataDir) << ": " << game::ErrorText(r)
+                  << '\n';
         return false;
     }
-    // Saves and settings hold the player's progress; keep them private.
-    std::filesystem::permissions(options_.dataDir, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, ec);
-    if (!options_.log.empty()) w.log().openFile(options_.log);
+    // One game per data folder: a second instance would overwrite this one's
+    // saves. It stops here, before it touches anything in the folder.
+    std::string lockError;
+    const auto lock = engine::lockForProcess(options_.dataDir + "/forest.lock", &lockError);
+    if (lock == engine::FolderLockResult::Busy) {
+        std::cerr << "forest: the data directory " << shown(options_.dataDir)
+                  << " is in use by another instance of the game; close that one first\n";
+        return false;
+    }
+    if (lock == engine::FolderLockResult::Unlockable)
+        std::cerr << "forest: warning: cannot lock the data directory " << shown(options_.dataDir) << " ("
+                  << lockError << "); another instance on it could overwrite this one's saves\n";
+    if (!options_.log.empty() && !w.log().openFile(options_.log)) {
+        std::cerr << "forest: --log: cannot open " << shown(options_.log) << " for appending\n";
+        return false;
+    }
     w.log().setMinLevel(options_.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
     w.setDataDirectory(options_.dataDir);
     w.prefs().open(options_.dataDir + "/prefs.json", &w.log());
@@ -37,7 +63,8 @@ bool Runner::boot() {
                               : !options_.battle.empty() ? std::string(game::kHomeScene)
                                                          : game::defaultFirstScene();
     if (!w.hasScene(first)) {
-        std::cerr << "forest: no scene named " << first << '\n';
+        std::cerr << "forest: --scene: no scene named " << shown(first) << " (known: " << game::kStartScene << ", "
+                  << game::kHomeScene << ", " << game::kBattleScene << ")\n";
         return false;
     }
     w.loadSceneNow(first);
@@ -49,10 +76,11 @@ bool Runner::boot() {
         script_ = InputScript::load(options_.script, error);
     }
     if (!error.empty()) {
-        std::cerr << "forest: " << error << '\n';
+        std::cerr << "forest: " << (options_.battle.empty() ? "--script: " : "--battle: ") << error << '\n';
         return false;
     }
     if (options_.autoplay && !script_) bot_ = std::make_unique<bot::Bot>(options_.seed);
+    booted_ = true;
     return true;
 }
 
@@ -79,18 +107,47 @@ bool Runner::finished() const {
     return false;
 }
 
-void Runner::shutdown() {
-    if (shutDown_) return;
+bool Runner::shutdown() {
+    if (shutDown_) return reportWritten_;
     shutDown_ = true;
-    if (!options_.report.empty()) {
+    // A run that never started has no state to report (and may have been
+    // refused because another instance owns the folder and its report).
+    if (!options_.report.empty() && booted_) {
         // The state at exit, taken just before quitting writes it to the saves.
         std::ofstream out(options_.report, std::ios::binary | std::ios::trunc);
         nlohmann::json report = game::buildRunReport(*world_);
         if (bot_) report["bot"] = bot_->report(*world_);
         out << report.dump(2) << '\n';
-        if (!out) std::cerr << "forest: cannot write the report " << options_.report << '\n';
+        out.close();  // a full disk shows only when the last bytes go out
+        if (!out) {
+            std::cerr << "forest: --report: cannot write " << shown(options_.report) << '\n';
+            reportWritten_ = false;
+        }
     }
     world_->quit();
+    return reportWritten_;
+}
+
+int Runner::end() {
+    bool ok = true;
+    auto listLines = [this] {
+        // Lines that failed, then those the run ended before (the one under way and the rest).
+        for (const std::string& p : script_->problems()) std::cerr << "forest: script " << p << '\n';
+        for (const std::string& p : script_->unfinished()) std::cerr << "forest: script " << p << '\n';
+    };
+    if (!options_.battle.empty()) {
+        // --battle plays a script of its own: what counts is that the battle began.
+        if (!battleStarted_) {
+            if (script_) listLines();
+            std::cerr << "forest: --battle: could not enter the battle for level " << shown(options_.battle) << '\n';
+            ok = false;
+        }
+    } else if (script_) {
+        listLines();
+        ok = script_->problems().empty() && script_->done();
+    }
+    if (!shutdown()) ok = false;
+    return ok ? 0 : 1;
 }
 
 int Runner::runHeadless() {
@@ -101,12 +158,7 @@ int Runner::runHeadless() {
         return 2;
     }
     while (!finished()) step(kFixedStep);
-    if (script_)
-        for (const std::string& p : script_->problems()) std::cerr << "forest: script " << p << '\n';
-    const bool battleFailed = !options_.battle.empty() && !battleStarted_;
-    if (battleFailed) std::cerr << "forest: could not enter the battle for level " << options_.battle << '\n';
-    shutdown();
-    return battleFailed ? 1 : 0;
+    return end();
 }
 
 }  // namespace app

@@ -26,9 +26,13 @@ public:
     void step(float dt);
     // True once the run has reached its --frames / --seconds limit or was asked to stop.
     bool finished() const;
-    // Writes the report (if asked) and quits the world.
-    void shutdown();
-    // boot, step until finished, shutdown; the process exit code.
+    // Writes the report (if asked) and quits the world; false when the report could not be written.
+    bool shutdown();
+    // Reports the --script lines that failed or were not carried out, or a
+    // --battle that was not entered, then shuts down; the process exit code
+    // (1 when any of these went wrong or the report could not be written).
+    int end();
+    // boot, step until finished, end; the process exit code.
     int runHeadless();
 
     engine::World& world() { return *world_; }
@@ -43,7 +47,9 @@ private:
     Options options_;
     std::unique_ptr<engine::World> world_;
     long framesRun_ = 0;
+    bool booted_ = false;  // boot() went through: there is a run to report
     bool shutDown_ = false;
+    bool reportWritten_ = true;
     std::optional<InputScript> script_;
     std::unique_ptr<bot::Bot> bot_;
     // With --battle the run's limits count from the battle's first frame.

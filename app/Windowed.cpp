@@ -59,8 +59,7 @@ int runWindowed(const Options& options) {
         frontend.render(runner.world());
     }
     frontend.finish(runner.world());
-    runner.shutdown();
-    return 0;
+    return runner.end();
 }
 #else
 int runWindowed(const Options&) {

@@ -1,6 +1,9 @@
 // Save-all and load-all of the seven save files in a temporary data directory.
-// BM_SaveAll includes the fsyncs of the crash-safe write; BM_SaveAllNoSync
-// skips them to show the cost of encoding, encrypting and renaming alone.
+// BM_SaveAll includes the fsyncs of the crash-safe write (the seven files and
+// the commit record); BM_SaveAllNoSync skips them to show the cost of
+// encoding, encrypting, checking and renaming alone. Each iteration changes
+// the gold, so every save writes a new set; BM_SaveAllUnchanged saves what is
+// saved already (the second save at quit), which writes nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -46,15 +49,30 @@ struct NoSync : game::PosixFileSystem {
 
 void BM_SaveAll(benchmark::State& state) {
     Run run;
-    for (auto _ : state) benchmark::DoNotOptimize(run.data->SaveAll());
+    int money = 0;
+    for (auto _ : state) {
+        run.data->Hero()->SetMoney(++money);
+        benchmark::DoNotOptimize(run.data->SaveAll());
+    }
 }
 BENCHMARK(BM_SaveAll)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveAllNoSync(benchmark::State& state) {
     Run run(std::make_shared<NoSync>());
-    for (auto _ : state) benchmark::DoNotOptimize(run.data->SaveAll());
+    int money = 0;
+    for (auto _ : state) {
+        run.data->Hero()->SetMoney(++money);
+        benchmark::DoNotOptimize(run.data->SaveAll());
+    }
 }
 BENCHMARK(BM_SaveAllNoSync)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveAllUnchanged(benchmark::State& state) {
+    Run run;
+    run.data->SaveAll();
+    for (auto _ : state) benchmark::DoNotOptimize(run.data->SaveAll());
+}
+BENCHMARK(BM_SaveAllUnchanged)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadAll(benchmark::State& state) {
     Run run;

@@ -2,8 +2,9 @@
 # Soak runs: the autoplay bot plays headless under the address and
 # undefined-behaviour sanitizers, one process per seed, side by side, with
 # the invariants checked every frame, a quit-and-restart every 4 game minutes,
-# the watchdog and the memory-growth limit; then one seed is played twice to
-# check that it leaves byte-identical saves.
+# the watchdog and the memory-growth limit; one seed is played twice to check
+# that it leaves byte-identical saves, and once from a hostile save set
+# (FOREST_SOAK_HOSTILE_MINUTES game minutes, default 3).
 #
 #   bash scripts/soak.sh [SEEDS] [MINUTES]      e.g. bash scripts/soak.sh 1,2,3 20
 #
@@ -73,6 +74,12 @@ twice="${FOREST_SOAK_TWICE_MINUTES:-3}"
 run twice 'Soak.SameSeed*' FOREST_SOAK_SEEDS="${list[0]}" FOREST_SOAK_TWICE_MINUTES="$twice" &
 pids+=($!)
 names+=(twice)
+# A start from a hostile but loadable save set (values at the ends of the
+# 32-bit range), with a restart: a few game minutes, about 30 s on one core.
+hostile="${FOREST_SOAK_HOSTILE_MINUTES:-3}"
+run hostile 'Soak.HostileSaveSet*' FOREST_SOAK_SEEDS="${list[0]}" FOREST_SOAK_HOSTILE_MINUTES="$hostile" &
+pids+=($!)
+names+=(hostile)
 
 status=0
 for i in "${!pids[@]}"; do

@@ -137,7 +137,7 @@ private:
     int pendingEquip_ = -1;
     const void* pendingEquipWas_ = nullptr;
     int pendingStock_ = -1;  // a backpack position being put into the shop
-    int enhanceLevelWas_ = -1;
+    std::optional<int> enhanceLevelWas_;  // the level before the last enhance press
     int forgeCritWas_ = -1;
     int forgeGoldWas_ = -1;
     const void* workshopItem_ = nullptr;  // an item taken off to be carried to a workshop

@@ -4,10 +4,12 @@
 // sees what that move did.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "bot/Bot.h"
 #include "bot/View.h"
 #include "data/DataManager.h"
+#include "data/Saturating.h"
 #include "engine/ui/UI.h"
 #include "flow/BottomButtonController.h"
 #include "inventory/Container.h"
@@ -36,8 +38,11 @@ int equipIndex(const std::string& type) {
 }
 
 // How much a piece of equipment is worth wearing: its bonus, with critical
-// chance weighed as a few points of attack.
-int worth(const DataItem& item) { return item.Attribute() + item.CriticalChance() * 4; }
+// chance weighed as a few points of attack. In 64 bits, as is all the bot's
+// arithmetic on values from the lists: a save may hold any 32-bit number.
+std::int64_t worth(const DataItem& item) {
+    return std::int64_t(item.Attribute()) + std::int64_t(item.CriticalChance()) * 4;
+}
 
 bool filled(const std::shared_ptr<DataSlot>& s) { return s && s->Count() >= 1 && s->DataItem(); }
 
@@ -190,7 +195,7 @@ bool Bot::manageInventory(engine::World& world) {
             auto* panel = world.findComponent<game::强化Panel>();
             button = panel ? panel->bt强化.get() : nullptr;
             price = std::max(item.Level(), game::强化Panel::kMinPrice);
-            more = item.Level() < game::强化Panel::kLevelsPerStar * item.Star();
+            more = item.Level() < game::LevelCap(item);
         } else {
             auto* panel = world.findComponent<game::打造Panel>();
             button = panel ? panel->bt打造.get() : nullptr;
@@ -198,9 +203,11 @@ bool Bot::manageInventory(engine::World& world) {
             more = item.CriticalChance() < item.Star();
         }
         // Record what the last press did.
-        if (enhance && enhanceLevelWas_ >= 0) {
-            if (item.Level() > enhanceLevelWas_) stats_.enhancements += item.Level() - enhanceLevelWas_;
-            enhanceLevelWas_ = -1;
+        if (enhance && enhanceLevelWas_) {
+            if (item.Level() > *enhanceLevelWas_)
+                stats_.enhancements =
+                    game::Clamp32(stats_.enhancements + std::int64_t(item.Level()) - *enhanceLevelWas_);
+            enhanceLevelWas_.reset();
         }
         if (!enhance && forgeGoldWas_ >= 0) {
             if (hero.Money() < forgeGoldWas_) ++stats_.forgings;
@@ -249,7 +256,8 @@ bool Bot::manageInventory(engine::World& world) {
 
     // ---- equip the best of each type.
     for (std::size_t e = 0; e < kEquipTypes.size(); ++e) {
-        int best = -1, bestWorth = filled(equip[e]) ? worth(*equip[e]->DataItem()) : -1;
+        int best = -1;
+        std::int64_t bestWorth = filled(equip[e]) ? worth(*equip[e]->DataItem()) : -1;
         for (std::size_t i = 0; i < bag.size(); ++i)
             if (filled(bag[i]) && bag[i]->DataItem()->Type() == kEquipTypes[e] && worth(*bag[i]->DataItem()) > bestWorth) {
                 best = int(i);
@@ -271,7 +279,8 @@ bool Bot::manageInventory(engine::World& world) {
         int target = -1;
         for (std::size_t a = 0; a < dm->listDataAction.size(); ++a) {
             const auto& s = dm->listDataAction[a];
-            if (filled(s) && s->DataItem()->Name() == bag[i]->DataItem()->Name() && s->Count() + bag[i]->Count() <= 99) {
+            if (filled(s) && s->DataItem()->Name() == bag[i]->DataItem()->Name() &&
+                std::int64_t(s->Count()) + bag[i]->Count() <= 99) {
                 target = int(a);
                 break;
             }
@@ -290,9 +299,8 @@ bool Bot::manageInventory(engine::World& world) {
         for (std::size_t e = 0; e < equip.size(); ++e) {
             if (!filled(equip[e])) continue;
             const DataItem& it = *equip[e]->DataItem();
-            const int price = enhance ? std::max(it.Level(), game::强化Panel::kMinPrice) : it.Star();
-            const bool can = enhance ? it.Level() < game::强化Panel::kLevelsPerStar * it.Star()
-                                     : it.CriticalChance() < it.Star();
+            const std::int64_t price = enhance ? std::max(it.Level(), game::强化Panel::kMinPrice) : it.Star();
+            const bool can = enhance ? it.Level() < game::LevelCap(it) : it.CriticalChance() < it.Star();
             // Gold kept for the next enhancement makes forging wait until an enhancement is out of reach.
             if (!can || gold < price * (enhance ? 1 : 3)) continue;
             const int gain = enhance ? (e < 2 ? 50 : e < 4 ? 30 : 25) : 10 + it.Star();

@@ -37,6 +37,17 @@ void Invariants::fail(engine::World& world, const std::string& what) {
     failures_.push_back("[frame " + std::to_string(world.time().frame) + ", " + world.activeScene() + "] " + what);
 }
 
+bool Invariants::oddStack(const game::DataSlot& s) {
+    return s.Count() < 0 || s.Count() > kMaxStack || (s.Count() > 1 && s.DataItem() && !s.DataItem()->IsStackable());
+}
+
+bool Invariants::excused(const std::shared_ptr<game::DataSlot>& slot) const {
+    for (const Excuse& e : excuses_)
+        if (e.slot.lock() == slot && slot->DataItem().get() == e.item)
+            return e.count < 0 ? slot->Count() == e.count : slot->Count() <= e.count;
+    return false;
+}
+
 Invariants::Frame Invariants::capture(engine::World& world) const {
     Frame f;
     const game::DataManager* dm = game::DataManager::Instance.get();
@@ -69,6 +80,14 @@ void Invariants::check(engine::World& world) {
         return;
     }
     ++frames_;
+    if (excuseLoaded_ && !excusesTaken_) {
+        excusesTaken_ = true;
+        excuses_.clear();
+        for (const NamedList& l : kSlotLists)
+            for (const auto& slot : dm->*l.list)
+                if (slot && slot->DataItem() && oddStack(*slot))
+                    excuses_.push_back({slot, slot->DataItem().get(), slot->Count()});
+    }
 
     // ---- list lengths
     const std::pair<const char*, std::size_t> catalogue[] = {
@@ -91,6 +110,7 @@ void Invariants::check(engine::World& world) {
                 fail(world, std::string("slot without item: ") + l.name + " " + std::to_string(i));
                 continue;
             }
+            if (oddStack(*s) && excused(s)) continue;
             if (s->Count() < 0 || s->Count() > kMaxStack)
                 fail(world, std::string("stack size: ") + l.name + " " + std::to_string(i) + " holds " +
                                 std::to_string(s->Count()) + " " + s->DataItem()->Name());

@@ -23,6 +23,7 @@
 #endif
 
 #include "Runner.h"
+#include "bot/HostileSaves.h"
 #include "bot/Invariants.h"
 #include "data/DataManager.h"
 #include "data/JsonForm.h"
@@ -142,6 +143,13 @@ SoakResult runSoak(const SoakOptions& options) {
     BotMemory botMemory;
     std::map<std::string, std::string> saved;  // what the last quit wrote
     Invariants invariants;
+    if (options.hostileStart) {
+        if (!writeHostileSaves(options.dataDir)) {
+            result.failures.push_back("the hostile save set could not be written to " + options.dataDir);
+            return result;
+        }
+        invariants.excuseLoadedStacks(true);
+    }
 
     for (int segment = 0; gameTime + 1e-9 < total && result.failures.empty(); ++segment) {
         Options o;

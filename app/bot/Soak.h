@@ -5,7 +5,8 @@
 // directory; the state it reads back must equal the state that was saved. A
 // watchdog fails the run when nothing happens (no kill, pick-up, sale or
 // scene change) for a minute of game time, and the resident memory must not
-// grow by more than a set amount per game hour once warmed up.
+// grow by more than a set amount per game hour once warmed up. A run may
+// also start from a hostile save set, values at the ends of their range.
 
 #include <cstdint>
 #include <string>
@@ -32,6 +33,9 @@ struct SoakOptions {
     // so a slow or busy machine shortens a soak instead of failing it.
     double wallLimit = 0.0;
     std::string dataDir;            // saves, preferences and log of the run (must be a fresh folder)
+    // Start from the hostile save set (HostileSaves.h) instead of a new game;
+    // the odd stacks it holds are excused as loaded (Invariants.h).
+    bool hostileStart = false;
     BotOptions bot;
 };
 

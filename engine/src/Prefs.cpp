@@ -1,11 +1,11 @@
 #include "engine/Prefs.h"
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/DurableFile.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -42,20 +42,9 @@ bool Prefs::save() {
     if (path_.empty()) return true;  // in-memory preferences (tests)
     nlohmann::json j = nlohmann::json::object();
     for (const auto& [k, v] : values_) j[k] = v;
-    const std::string tmp = path_ + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << j.dump();
-        out.flush();
-        if (!out) {
-            if (log_) log_->error("prefs: cannot write the preferences file " + tmp);
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
-        if (log_) log_->error("prefs: cannot replace the preferences file " + path_);
-        std::remove(tmp.c_str());
+    // The way the save files are written: never through a link, flushed, renamed, the folder flushed.
+    if (const std::string failed = replaceFileDurably(path_, j.dump()); !failed.empty()) {
+        if (log_) log_->error("prefs: cannot write the preferences file " + path_ + " (" + failed + ")");
         return false;
     }
     return true;

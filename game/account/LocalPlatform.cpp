@@ -52,6 +52,21 @@ LocalOutcome ParseLocalOutcome(std::string_view words, std::vector<std::string>&
     return out;
 }
 
+std::string DescribeLocalOutcome(const LocalOutcome& o) {
+    std::vector<std::string> words;
+    if (!o.currentToken) words.emplace_back("notoken");
+    if (o.profileFails) words.emplace_back("profilefail");
+    if (!o.unionid) words.emplace_back("nounionid");
+    if (o.antiAddictionCode != kAntiAddictionPass) words.push_back("code" + std::to_string(o.antiAddictionCode));
+    if (o.initError) words.emplace_back("initerror");
+    if (o.loginFailure == LocalOutcome::LoginFailure::Account) words.emplace_back("loginfail");
+    if (o.loginFailure == LocalOutcome::LoginFailure::Other) words.emplace_back("loginother");
+    if (words.empty()) return "every request succeeds";
+    std::string out;
+    for (const std::string& w : words) out += (out.empty() ? "" : ", ") + w;
+    return out;
+}
+
 // ---------------------------------------------------------------- account
 
 class LocalPlatform::Account : public AccountService {

@@ -44,6 +44,8 @@ struct LocalOutcome {
 
 // The outcome the words name; words it does not know go to `unknown` and are ignored.
 LocalOutcome ParseLocalOutcome(std::string_view words, std::vector<std::string>& unknown);
+// The known words that give this outcome, in a fixed order ("notoken, code9002"), or "every request succeeds".
+std::string DescribeLocalOutcome(const LocalOutcome& outcome);
 
 class LocalPlatform {
 public:

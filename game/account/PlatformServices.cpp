@@ -48,13 +48,19 @@ PlatformServices::PlatformServices(engine::World& world) : world_(world) {
     settings_ = LoadAccountSettings(fs, world.dataDirectory(), world.log());
     std::vector<std::string> unknown;
     const LocalOutcome outcome = ParseLocalOutcome(settings_.outcome, unknown);
-    for (const std::string& word : unknown)
-        world.log().warning("platform: unknown account outcome \"" + engine::Log::sanitize(word, 24) + "\" is ignored");
+    // Like any setting, the outcome may hold a secret typed into the wrong
+    // field: its length and the known words it named are logged, never its text.
+    if (!unknown.empty())
+        world.log().warning("platform: the account outcome setting holds " + std::to_string(unknown.size()) +
+                            (unknown.size() == 1 ? " word" : " words") + " it does not know; ignored");
     local_ = std::make_unique<LocalPlatform>(world, answers_, outcome);
     account_ = &local_->account();
     antiAddiction_ = &local_->antiAddiction();
     world.log().info("platform: offline account layer" +
-                     (settings_.outcome.empty() ? std::string() : " (outcome \"" + engine::Log::sanitize(settings_.outcome, 80) + "\")"));
+                     (settings_.outcome.empty()
+                          ? std::string()
+                          : " (outcome setting of " + std::to_string(settings_.outcome.size()) + " bytes: " +
+                                DescribeLocalOutcome(outcome) + ")"));
     hook_ = world.addSystem(engine::Phase::BeforeUpdate, kDeliveryOrder,
                             [this](float) { answers_.deliver(world_.time().time); });
 }

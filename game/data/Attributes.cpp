@@ -1,16 +1,11 @@
 #include "data/Attributes.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
+
+#include "data/Saturating.h"
 
 namespace game {
 namespace {
-
-int Clamp32(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                     std::numeric_limits<std::int32_t>::max()));
-}
 
 const DataItem* ItemAt(const std::vector<std::shared_ptr<DataSlot>>& equip, std::size_t i) {
     if (i >= equip.size() || !equip[i]) return nullptr;

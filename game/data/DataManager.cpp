@@ -26,6 +26,54 @@ bool IsUsable(const DataPlayer&) { return true; }
 
 std::string Display(const std::string& path) { return !path.empty() && path.front() == '/' ? path.substr(1) : path; }
 
+// Reads a save file's whole content into records, as a start-up does: true
+// when every element maps; else the reason.
+template <class T>
+bool ParseSave(const std::string& content, const std::string& key, std::string& reason,
+               std::vector<std::shared_ptr<T>>* out) {
+    auto text = game::解密(content, key, &reason);
+    if (!text) return false;
+    if (!JsonNestingWithin(*text, kMaxJsonDepth)) {
+        reason = "nested too deeply";
+        return false;
+    }
+    const nlohmann::json tree = nlohmann::json::parse(*text, nullptr, false);
+    if (tree.is_discarded()) {
+        reason = "not JSON";
+        return false;
+    }
+    if (!tree.is_array()) {
+        reason = "not an array";
+        return false;
+    }
+    // Every element is read before any is applied: a file is used whole or not at all.
+    std::vector<std::shared_ptr<T>> records;
+    records.reserve(tree.size());
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        std::string why;
+        auto record = FromJson<T>(tree[i], &why);
+        if (record && !IsUsable(*record)) why = "has no \"DataItem\"";
+        if (!record || !why.empty()) {
+            reason = "element " + std::to_string(i) + " " + engine::Log::sanitize(why);
+            return false;
+        }
+        records.push_back(std::move(record));
+    }
+    if (out) *out = std::move(records);
+    return true;
+}
+
+// Overlays records on a list: a longer file than the list gives only its first elements.
+template <class T>
+void Overlay(std::vector<std::shared_ptr<T>>& list, std::vector<std::shared_ptr<T>>& records) {
+    const std::size_t n = std::min(records.size(), list.size());
+    for (std::size_t i = 0; i < n; ++i) list[i] = std::move(records[i]);
+}
+
+bool InSet(const std::string& path) {
+    return std::find(std::begin(kSaveFileNames), std::end(kSaveFileNames), path) != std::end(kSaveFileNames);
+}
+
 }  // namespace
 
 DataManager::DataManager(std::shared_ptr<FileSystem> fileSystem) : fs_(std::move(fileSystem)) {
@@ -52,7 +100,9 @@ void DataManager::Awake() {
     }
     if (key_) {
         SaveStore store(*fs_, w.dataDirectory(), w.log());
-        store.RemoveLeftovers({std::begin(kSaveFileNames), std::end(kSaveFileNames)});
+        std::vector<std::string> names(std::begin(kSaveFileNames), std::end(kSaveFileNames));
+        names.push_back(kSaveSetRecord);
+        store.RemoveLeftovers(names);
     }
     LoadAll();
     RepairKnapsack();
@@ -148,6 +198,18 @@ std::optional<SaveFile> DataManager::Encode(const std::vector<std::shared_ptr<T>
         world().log().error("save: cannot encrypt " + Display(path) + "; the previous save files are kept");
         return std::nullopt;
     }
+    // Never write what a start-up would refuse: the same limits on both sides.
+    std::string reason;
+    if (content->size() > SaveStore::kMaxFileBytes)
+        reason = "it would be " + std::to_string(content->size()) + " bytes, larger than the " +
+                 std::to_string(SaveStore::kMaxFileBytes) + " a start-up reads";
+    else if (!ParseSave<T>(*content, *key_, reason, nullptr))
+        reason = "a start-up would refuse it: " + reason;
+    if (!reason.empty()) {
+        world().log().error("save: cannot save " + Display(path) + " (" + reason +
+                            "); the previous save files are kept");
+        return std::nullopt;
+    }
     return SaveFile{path, std::move(*content)};
 }
 
@@ -157,6 +219,7 @@ bool DataManager::SaveData(const std::vector<std::shared_ptr<T>>& list, const st
     auto file = Encode(list, path);
     if (!file) return false;
     SaveStore store(*fs_, world().dataDirectory(), world().log());
+    if (InSet(path)) return store.WriteSet({std::move(*file)}, set_);
     return store.WriteAll({std::move(*file)});
 }
 
@@ -174,45 +237,16 @@ bool DataManager::SaveAll() {
                          add(listData打造, "/DaZao.txt");
     if (!encoded) return false;
     SaveStore store(*fs_, world().dataDirectory(), world().log());
-    return store.WriteAll(files);
+    return store.WriteSet(files, set_);
 }
 
 template <class T>
 bool DataManager::LoadData(std::vector<std::shared_ptr<T>>& list, const std::string& path) {
     if (!live_ || !key_) return false;
-    const std::string& key = *key_;
     auto decode = [&](const std::string& content, std::string& reason) {
-        auto text = game::解密(content, key, &reason);
-        if (!text) return false;
-        if (!JsonNestingWithin(*text, kMaxJsonDepth)) {
-            reason = "nested too deeply";
-            return false;
-        }
-        const nlohmann::json tree = nlohmann::json::parse(*text, nullptr, false);
-        if (tree.is_discarded()) {
-            reason = "not JSON";
-            return false;
-        }
-        if (!tree.is_array()) {
-            reason = "not an array";
-            return false;
-        }
-        // Every element is read before any is applied: a file is used whole or not at all.
         std::vector<std::shared_ptr<T>> records;
-        records.reserve(tree.size());
-        for (std::size_t i = 0; i < tree.size(); ++i) {
-            std::string why;
-            auto record = FromJson<T>(tree[i], &why);
-            if (record && !IsUsable(*record)) why = "has no \"DataItem\"";
-            if (!record || !why.empty()) {
-                reason = "element " + std::to_string(i) + " " + engine::Log::sanitize(why);
-                return false;
-            }
-            records.push_back(std::move(record));
-        }
-        // A longer file than the list gives only its first elements.
-        const std::size_t n = std::min(records.size(), list.size());
-        for (std::size_t i = 0; i < n; ++i) list[i] = std::move(records[i]);
+        if (!ParseSave<T>(content, *key_, reason, &records)) return false;
+        Overlay(list, records);
         return true;
     };
     SaveStore store(*fs_, world().dataDirectory(), world().log());
@@ -221,13 +255,30 @@ bool DataManager::LoadData(std::vector<std::shared_ptr<T>>& list, const std::str
 }
 
 void DataManager::LoadAll() {
-    LoadData(listDataPlayer, "/Player.txt");
-    LoadData(listDataShop, "/Shop.txt");
-    LoadData(listDataKnapsack, "/Knapsack.txt");
-    LoadData(listDataEquip, "/Equip.txt");
-    LoadData(listDataAction, "/Action.txt");
-    LoadData(listData强化, "/QiangHua.txt");
-    LoadData(listData打造, "/DaZao.txt");
+    if (!live_ || !key_) return;
+    const std::string& key = *key_;
+    // The lists in the order of kSaveFileNames.
+    SlotList* const slots[] = {&listDataShop, &listDataKnapsack, &listDataEquip, &listDataAction, &listData强化,
+                               &listData打造};
+    auto decode = [&](std::size_t i, const std::string& content, std::string& reason) {
+        return i == 0 ? ParseSave<DataPlayer>(content, key, reason, nullptr)
+                      : ParseSave<DataSlot>(content, key, reason, nullptr);
+    };
+    SaveStore store(*fs_, world().dataDirectory(), world().log());
+    store.LoadSet({std::begin(kSaveFileNames), std::end(kSaveFileNames)}, decode, set_);
+    // The whole set decoded above; now apply it.
+    for (std::size_t i = 0; i < set_.base.size(); ++i) {
+        const auto& content = set_.base[i].content;
+        if (!content) continue;
+        std::string reason;
+        if (i == 0) {
+            PlayerList records;
+            if (ParseSave<DataPlayer>(*content, key, reason, &records)) Overlay(listDataPlayer, records);
+        } else {
+            SlotList records;
+            if (ParseSave<DataSlot>(*content, key, reason, &records)) Overlay(*slots[i - 1], records);
+        }
+    }
 }
 
 template bool DataManager::SaveData<DataPlayer>(const PlayerList&, const std::string&);

@@ -88,16 +88,28 @@ public:
     std::optional<std::string> 解密(std::string_view text) const;
 
     // Writes one list to the data directory + path ("/Player.txt"), crash-safe; true when written.
+    // For one of the seven files that is a new save of the set in which the
+    // other six stay as they are on disk.
     template <class T>
     bool SaveData(const std::vector<std::shared_ptr<T>>& list, const std::string& path);
-    // Overlays one file (or its .bak) on the list, all or nothing; true when a file was applied.
+    // Overlays one file (or its .bak) on the list, all or nothing, on its own
+    // (not as part of the set); true when a file was applied.
     template <class T>
     bool LoadData(std::vector<std::shared_ptr<T>>& list, const std::string& path);
 
-    // Writes the seven files together: all of them or none; true when written.
+    // Writes the seven files as one set: after a crash at any point the next
+    // start loads the whole old set or the whole new one. Nothing is written
+    // when they would hold what is saved already; a file that a start-up
+    // would refuse (larger than SaveStore::kMaxFileBytes) is not written and
+    // the previous set is kept. True when the set on disk holds the lists.
     bool SaveAll();
-    // Reads the seven files in order, each into its list.
+    // Reads the seven files as one set (see SaveStore), each into its list.
     void LoadAll();
+
+    // What went wrong reading the save files at start-up (files damaged and
+    // kept aside, files that could not be read, a previous set loaded), one
+    // line each, as logged; empty when all was well.
+    const std::vector<std::string>& LoadProblems() const { return set_.problems; }
 
     // Derives the hero's maximum hit points, attack, defence and critical
     // chance from the worn equipment; "恢复当前血量" also refills hit points.
@@ -119,6 +131,7 @@ private:
     void RepairKnapsack();
 
     std::shared_ptr<FileSystem> fs_;
+    SaveSetState set_;  // what the start-up found, for the run's saves
     std::optional<std::string> key_;
     bool live_ = false;
 };

@@ -3,22 +3,20 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/DurableFile.h"
 
 namespace game {
 namespace {
 int Result(int r) { return r < 0 ? -errno : r; }
 }  // namespace
 
-int PosixFileSystem::OpenRead(const std::string& path) {
-    return Result(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-}
+// Opening and flushing folders are the engine's, shared with the preferences file.
+int PosixFileSystem::OpenRead(const std::string& path) { return engine::openForReading(path); }
 
-int PosixFileSystem::OpenWrite(const std::string& path) {
-    return Result(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-}
+int PosixFileSystem::OpenWrite(const std::string& path) { return engine::createNewFile(path); }
 
 long PosixFileSystem::Read(int fd, char* data, std::size_t size) {
     const ssize_t n = ::read(fd, data, size);
@@ -40,14 +38,7 @@ int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
 
 int PosixFileSystem::Unlink(const std::string& path) { return Result(::unlink(path.c_str())); }
 
-int PosixFileSystem::FsyncDir(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return -errno;
-    int r = ::fsync(fd);
-    const int err = r < 0 ? -errno : 0;
-    ::close(fd);
-    return err;
-}
+int PosixFileSystem::FsyncDir(const std::string& dir) { return engine::syncFolder(dir); }
 
 int PosixFileSystem::Stat(const std::string& path, FileInfo& out) {
     struct stat st {};
@@ -70,44 +61,50 @@ int PosixFileSystem::MakeDirs(const std::string& dir) {
 }
 
 bool ReadWholeFile(FileSystem& fs, const std::string& path, std::size_t maxBytes, std::string& text,
-                   std::string& reason) {
-    auto step = [&](const char* op, long err) {
-        reason = std::string(op) + ": " + ErrorText(static_cast<int>(err));
+                   std::string& reason, ReadFailure* failure) {
+    ReadFailure kind = ReadFailure::None;
+    auto fail = [&](ReadFailure k, std::string why) {
+        kind = k;
+        reason = std::move(why);
         return false;
     };
+    auto step = [&](const char* op, long err) {
+        // A name that vanished is missing; a link that appeared is not ours; anything else is the disk's fault.
+        const ReadFailure k = err == -ENOENT ? ReadFailure::Missing
+                              : err == -ELOOP ? ReadFailure::Refused
+                                              : ReadFailure::Unreadable;
+        return fail(k, std::string(op) + ": " + ErrorText(static_cast<int>(err)));
+    };
     const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
-    FileInfo info;
-    if (const int r = fs.Stat(path, info); r != 0) return step("stat", r);
-    if (!info.regular) {
-        reason = "not a regular file";
-        return false;
-    }
-    if (info.size > maxBytes) {
-        reason = tooLarge;
-        return false;
-    }
-    const int fd = RetryInterrupted([&] { return fs.OpenRead(path); });
-    if (fd < 0) return step("open", fd);
-    text.clear();
-    char buf[8192];
-    int interrupts = 0;
-    bool ok = true;
-    while (true) {
-        const long n = fs.Read(fd, buf, sizeof buf);
-        if (n == -EINTR && ++interrupts < kMaxInterruptRetries) continue;
-        if (n < 0) {
-            ok = step("read", n);
-            break;
+    bool ok = [&] {
+        FileInfo info;
+        if (const int r = fs.Stat(path, info); r != 0) return step("stat", r);
+        if (!info.regular) return fail(ReadFailure::Refused, "not a regular file");
+        if (info.size > maxBytes) return fail(ReadFailure::Refused, tooLarge);
+        const int fd = RetryInterrupted([&] { return fs.OpenRead(path); });
+        if (fd < 0) return step("open", fd);
+        text.clear();
+        char buf[8192];
+        int interrupts = 0;
+        bool done = true;
+        while (true) {
+            const long n = fs.Read(fd, buf, sizeof buf);
+            if (n == -EINTR && ++interrupts < kMaxInterruptRetries) continue;
+            if (n < 0) {
+                done = step("read", n == -ENOENT ? -EIO : n);
+                break;
+            }
+            if (n == 0) break;
+            text.append(buf, static_cast<std::size_t>(n));
+            if (text.size() > maxBytes) {  // it grew since stat
+                done = fail(ReadFailure::Refused, tooLarge);
+                break;
+            }
         }
-        if (n == 0) break;
-        text.append(buf, static_cast<std::size_t>(n));
-        if (text.size() > maxBytes) {  // it grew since stat
-            reason = tooLarge;
-            ok = false;
-            break;
-        }
-    }
-    fs.Close(fd);
+        fs.Close(fd);
+        return done;
+    }();
+    if (failure) *failure = kind;
     return ok;
 }
 

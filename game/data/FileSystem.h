@@ -60,10 +60,19 @@ public:
     int MakeDirs(const std::string& dir) override;
 };
 
+// Why a whole file could not be read.
+enum class ReadFailure {
+    None,
+    Missing,     // nothing at the path
+    Refused,     // something is there but it is not ours to read: not a plain file, or too large
+    Unreadable,  // the file system would not give its bytes (permission denied, an I/O error)
+};
+
 // Reads a whole regular file of at most maxBytes through the seam; on
-// failure sets the reason ("open: Permission denied", "larger than 1 MiB").
+// failure sets the reason ("open: Permission denied", "larger than 1 MiB")
+// and, when asked, which kind of failure it was.
 bool ReadWholeFile(FileSystem& fs, const std::string& path, std::size_t maxBytes, std::string& text,
-                   std::string& reason);
+                   std::string& reason, ReadFailure* failure = nullptr);
 
 // Calls an operation again while it reports EINTR, a bounded number of times.
 template <class F>

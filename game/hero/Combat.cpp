@@ -60,16 +60,17 @@ void PlayerController::Damage飘字(float damage) {
 void PlayerController::UpdateAttributeBase(PlayerList& listDataPlayer, int tempExp) {
     if (listDataPlayer.empty()) return;
     DataPlayer& record = *listDataPlayer.front();
-    const long long exp = static_cast<long long>(record.CurrentExp()) + tempExp;
-    record.SetCurrentExp(exp > 0x7fffffffLL ? 0x7fffffff : static_cast<int>(exp));
+    // A saved hero may hold any 32-bit level and experience: the sums and
+    // products saturate (a level below 1 gives base values below 0, as the rule says).
+    record.SetCurrentExp(AddSaturating(record.CurrentExp(), tempExp));
     refreshPlayerInfo();
     if (record.CurrentExp() < record.UpgradeNeedExp()) return;
     if (record.Level() >= kHighestLevel) return;
 
     record.SetLevel(record.Level() + 1);
-    record.SetBaseHp(record.Level() * kBaseHpPerLevel);
-    record.SetBaseAttack(record.Level() * kBaseAttackPerLevel);
-    record.SetBaseDefence(record.Level() * kBaseDefencePerLevel);
+    record.SetBaseHp(MulSaturating(record.Level(), kBaseHpPerLevel));
+    record.SetBaseAttack(MulSaturating(record.Level(), kBaseAttackPerLevel));
+    record.SetBaseDefence(MulSaturating(record.Level(), kBaseDefencePerLevel));
     UpgradeNeedExp(listDataPlayer);
     // Experience beyond the old requirement is dropped: one level per call.
     record.SetCurrentExp(0);

@@ -2,6 +2,8 @@
 // The damage formula, the same in both directions (hero on enemy, enemy on
 // hero), and the experience requirement per level. Integer arithmetic.
 
+#include "data/Saturating.h"
+
 namespace game {
 
 inline constexpr int kMinimumDamage = 1;
@@ -27,10 +29,11 @@ constexpr int HpAfterBlow(int hp, int damage) {
     return left < 0 ? 0 : static_cast<int>(left);
 }
 
-// Experience needed at a level: level x 10, 20, 30, 40 or 50 by band of twenty levels.
+// Experience needed at a level: level x 10, 20, 30, 40 or 50 by band of
+// twenty levels (saturating: a level read from a save may be any number).
 constexpr int NeedExpForLevel(int level) {
     const int k = level <= 20 ? 10 : level <= 40 ? 20 : level <= 60 ? 30 : level <= 80 ? 40 : 50;
-    return level * k;
+    return MulSaturating(level, k);
 }
 
 }  // namespace game

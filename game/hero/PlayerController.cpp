@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/AudioManager.h"
+#include "data/Saturating.h"
 #include "engine/Pool.h"
 #include "engine/World.h"
 #include "engine/physics/Physics.h"
@@ -290,9 +291,8 @@ void PlayerController::Equip卸载(const std::string& itemType) {
 void PlayerController::UsableBloodBottle(int temp恢复血量) {
     DataPlayer* record = hero();
     if (!record) return;
-    const long long hp = static_cast<long long>(record->CurrentHp()) + temp恢复血量;
     // Hit points may go above the maximum; only the int range bounds them.
-    record->SetCurrentHp(hp > 0x7fffffffLL ? 0x7fffffff : static_cast<int>(hp));
+    record->SetCurrentHp(AddSaturating(record->CurrentHp(), temp恢复血量));
     if (HealthBar* bar = healthBar.get())
         bar->UpdateHealthBar(static_cast<float>(record->CurrentHp()), static_cast<float>(record->MaxHp()));
     engine::GameObject* anchor = 回血Tf.get();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/AudioManager.h"
+#include "data/Saturating.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "inventory/InfoPanel.h"
@@ -14,11 +15,13 @@ namespace game {
 
 int EnhancedAttribute(const DataItem& item, int level) {
     const std::string& type = item.Type();
-    if (type == "Sword" || type == "Glove") return level * 5;
-    if (type == "Shield" || type == "Armor") return level * 3;
-    if (type == "Helmet" || type == "Boot") return level * 25;
+    if (type == "Sword" || type == "Glove") return MulSaturating(level, 5);
+    if (type == "Shield" || type == "Armor") return MulSaturating(level, 3);
+    if (type == "Helmet" || type == "Boot") return MulSaturating(level, 25);
     return item.Attribute();
 }
+
+int LevelCap(const DataItem& item) { return MulSaturating(强化Panel::kLevelsPerStar, item.Star()); }
 
 void 强化Panel::Start() {
     if (engine::ui::Button* b = bt强化.get()) b->onClick.addListener([self = engine::Ref<强化Panel>(this)] {
@@ -39,7 +42,7 @@ void 强化Panel::Update() {
         return;
     }
     needMoney = std::max(item->Level(), kMinPrice);
-    判断是否可以强化(kLevelsPerStar * item->Star());
+    判断是否可以强化(LevelCap(*item));
 }
 
 void 强化Panel::判断是否可以强化(int tempLevel) {
@@ -58,7 +61,7 @@ void 强化Panel::OnButton强化() {
     DataItem* item = WorkshopItem(&DataManager::listData强化);
     DataPlayer* hero = WorkshopHero();
     // Only an offered enhancement can be bought: an item in the slot, below its cap.
-    const bool offered = item && item->Level() < kLevelsPerStar * item->Star();
+    const bool offered = item && item->Level() < LevelCap(*item);
     if (!hero || !offered || hero->Money() < needMoney) {
         if (audio) audio->Error();
         return;

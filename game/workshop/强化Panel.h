@@ -39,7 +39,10 @@ private:
     void showOffer(bool on);
 };
 
-// The attribute of an item of this type at this level; the current one for types without a rule.
+// The attribute of an item of this type at this level; the current one for
+// types without a rule. Saturating, as a saved level may be any number.
 int EnhancedAttribute(const DataItem& item, int level);
+// The level an item can be enhanced to: 20 per star (saturating, as a saved star may be any number).
+int LevelCap(const DataItem& item);
 
 }  // namespace game

@@ -3,7 +3,10 @@
 // fights, drops, the way home, the shop) and that a seed replays exactly.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "BotFixture.h"
+#include "bot/HostileSaves.h"
 #include "content/Content.h"
 #include "flow/GameManager.h"
 #include "flow/RunStats.h"
@@ -30,6 +33,27 @@ TEST(BotPlays, LogsInEquipsFillsThePotionBarAndSetsOut) {
     EXPECT_EQ(dm.Hero()->CurrentAttack(), 10 + dm.listDataEquip[0]->DataItem()->Attribute());
     ASSERT_EQ(run.stats().levelsPlayed.size(), 1u);
     EXPECT_EQ(run.stats().levelsPlayed[0], "1") << "a new hero starts at the first level";
+    EXPECT_TRUE(run.invariants.failures().empty()) << run.invariants.failures().front();
+}
+
+// A save set at the ends of the 32-bit range: the bot's sums of worth and
+// stacks stay exact, so it wears the shield that is better only by its
+// critical chance of 2^31 - 1 and puts the potions that cannot join the bar's
+// stacks into free slots of the bar.
+TEST(BotPlays, AHostileSaveSetIsManagedByTheNumbers) {
+    BotRun run(7);
+    ASSERT_TRUE(run.booted);
+    ASSERT_TRUE(app::bot::writeHostileSaves((run.dir / "data").string()));
+    run.invariants.excuseLoadedStacks(true);
+    const bool inBattle = run.playUntil(120.0, [](BotRun& r) { return r.stats().battles >= 1; });
+    ASSERT_TRUE(inBattle) << "the bot was still " << run.bot->doing();
+    const game::DataManager& dm = *game::DataManager::Instance;
+    const game::DataItem& shield = *dm.listDataEquip[2]->DataItem();
+    EXPECT_EQ(shield.Name(), "ShieldStar5");
+    EXPECT_EQ(shield.CriticalChance(), INT_MAX);
+    std::vector<int> bar;
+    for (const auto& s : dm.listDataAction) bar.push_back(s->Count());
+    EXPECT_EQ(bar, (std::vector<int>{INT_MAX, 50, INT_MAX - 1, INT_MAX, 0})) << "the stacks kept apart";
     EXPECT_TRUE(run.invariants.failures().empty()) << run.invariants.failures().front();
 }
 

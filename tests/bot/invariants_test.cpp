@@ -2,6 +2,7 @@
 // the frame it breaks, and the game's own moves break none.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 #include "../flow/FlowFixture.h"
@@ -91,6 +92,57 @@ TEST_F(InvariantsOnHome, MovesAndSharedRecordChangesBreakNothing) {
     steps(1);
     inv.check(*world);
     EXPECT_TRUE(inv.failures().empty()) << inv.failures().front();
+}
+
+TEST_F(InvariantsOnHome, StacksAsLoadedAreExcusedWhilePlayKeepsTheRules) {
+    struct Case {
+        const char* name;
+        std::function<void(DataManager&)> change;
+        const char* expected;  // a fragment of the failure, or empty for none
+    };
+    const Case cases[] = {
+        {"a loaded stack shrinks", [](DataManager& d) { d.listDataKnapsack[1]->SetCount(INT_MAX - 1); }, "units lost"},
+        {"a loaded stack moves", [](DataManager& d) { std::swap(d.listDataKnapsack[1], d.listDataAction[0]); }, ""},
+        {"a loaded stack grows", [](DataManager& d) { d.listDataShop[0]->SetCount(INT_MAX); }, "stack size"},
+        {"a loaded negative count changes", [](DataManager& d) { d.listDataShop[1]->SetCount(-4); }, "stack size"},
+        {"play makes a stack over 99", [](DataManager& d) { d.listDataAction[3]->SetCount(100); }, "stack size"},
+        {"a loaded stack's slot takes another item",
+         [](DataManager& d) { d.listDataKnapsack[1]->SetDataItem(d.listDataBlood[2]); }, "stack size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // As a save may have left them: a stack of 2^31 - 1, one of 500, a negative count, two swords in one slot.
+        DataManager& d = *DataManager::Instance;
+        d.listDataKnapsack[1]->SetCount(INT_MAX);
+        d.listDataShop[0] = std::make_shared<game::DataSlot>(d.listDataBlood[1], 500);
+        d.listDataShop[1] = std::make_shared<game::DataSlot>(d.listDataBlood[0], -5);
+        d.listDataShop[2] = std::make_shared<game::DataSlot>(d.listDataStar2[0], 2);
+        d.listDataAction[3] = std::make_shared<game::DataSlot>(d.listDataBlood[3], 99);
+        app::bot::Invariants inv;
+        inv.excuseLoadedStacks(true);
+        for (int i = 0; i < 3; ++i) {
+            steps(1);
+            inv.check(*world);
+        }
+        ASSERT_TRUE(inv.failures().empty()) << inv.failures().front();
+        c.change(d);
+        steps(1);
+        inv.check(*world);
+        if (*c.expected == '\0') {
+            EXPECT_TRUE(inv.failures().empty()) << inv.failures().front();
+        } else {
+            ASSERT_FALSE(inv.failures().empty());
+            EXPECT_NE(inv.failures().front().find(c.expected), std::string::npos) << inv.failures().front();
+        }
+    }
+    // Without the excuse the same state fails at once.
+    app::bot::Invariants strict;
+    steps(1);
+    strict.check(*world);
+    ASSERT_FALSE(strict.failures().empty());
+    EXPECT_NE(strict.failures().front().find("stack size"), std::string::npos) << strict.failures().front();
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ struct Fault {
 TEST_F(SaveFaults, AFailedStepKeepsThePreviousFilesAndTheNextSaveSucceeds) {
     // A save makes, per file: Unlink (stale temp), OpenWrite, Write, Fsync,
     // Close; then per file Rename (old -> .bak) and Rename (temp -> file);
-    // then FsyncDir.
+    // then FsyncDir; then the same steps once more for the record.
     const Fault faults[] = {
         {"no space at the first open", Op::OpenWrite, 1, -ENOSPC},
         {"no space at the fourth open", Op::OpenWrite, 4, -ENOSPC},
@@ -169,17 +169,33 @@ TEST_F(SaveFaults, AFailedFirstSaveLeavesNoFiles) {
     EXPECT_TRUE(NoTemps());
 }
 
-TEST_F(SaveFaults, AReadErrorKeepsTheFileAsideAndStartsTheListNew) {
+TEST_F(SaveFaults, AReadErrorLeavesTheFileWhereItIsAndNoSaveOfThatRunOverwritesIt) {
     EndRun();  // the end of the run saves once more
     for (const char* f : kSevenFiles) std::remove(Path(std::string(f) + ".bak").c_str());
     const auto player = readFileIfAny(Path("/Player.txt"));
     auto reading = std::make_shared<FaultyFileSystem>();
-    reading->arm(Op::Read, 1, -EIO);  // the first file read is Player.txt
-    DataManager& next = Start(reading);
-    EXPECT_EQ(next.Hero()->Money(), 10);
-    EXPECT_EQ(readFileIfAny(Path("/Player.txt.corrupt")), player);
-    EXPECT_EQ(Lines("Player.txt"), 1u);
-    EXPECT_EQ(next.listDataKnapsack[1]->Count(), 20);
+    reading->arm(Op::Read, 3, -EIO);  // the record is read first (its bytes, then the end), then Player.txt
+    {
+        DataManager& next = Start(reading);
+        EXPECT_EQ(next.Hero()->Money(), 10) << "the list whose file could not be read starts new";
+        EXPECT_EQ(next.listDataKnapsack[1]->Count(), 20);
+        EXPECT_EQ(readFileIfAny(Path("/Player.txt")), player) << "left where it is";
+        EXPECT_FALSE(Exists(Path("/Player.txt.corrupt")));
+        EXPECT_EQ(Lines("Player.txt"), 1u);
+        ASSERT_EQ(next.LoadProblems().size(), 1u);
+        EXPECT_NE(next.LoadProblems()[0].find("could not be read"), std::string::npos) << next.LoadProblems()[0];
+        reading->disarm();
+        next.Hero()->SetMoney(999);
+        world->log().clear();
+        EXPECT_FALSE(next.SaveAll()) << "a save would replace the file it could not read";
+        EXPECT_EQ(Lines("Player.txt"), 1u) << "and says so";
+        world->pause(true);
+        world->quit();
+    }
+    EndRun();
+    EXPECT_EQ(readFileIfAny(Path("/Player.txt")), player) << "no save of that run touched it";
+    DataManager& later = Start();
+    EXPECT_EQ(later.Hero()->Money(), 222) << "once it can be read, it loads";
 }
 
 }  // namespace

@@ -66,16 +66,34 @@ TEST_F(SaveFiles, FilesAreAsciiBase64WithoutLineEndingAndPrivate) {
     }
 }
 
-TEST_F(SaveFiles, SavingTheSameStateTwiceGivesByteIdenticalFilesAndKeepsTheLastAsBak) {
+TEST_F(SaveFiles, SavingTheSameStateAgainWritesNothingSoTheBakKeepsTheLastSetThatDiffered) {
+    // A quit saves twice with the same lists: the .bak files must still hold
+    // the save before, not a second copy of this one.
     DataManager& d = Start();
+    d.Hero()->SetMoney(111);
     ASSERT_TRUE(d.SaveAll());
     std::vector<std::string> first;
     for (const char* f : kSevenFiles) first.push_back(*readFileIfAny(Path(f)));
+    d.Hero()->SetMoney(222);
     ASSERT_TRUE(d.SaveAll());
+    std::vector<std::string> second;
+    for (const char* f : kSevenFiles) second.push_back(*readFileIfAny(Path(f)));
+    const auto record = readFileIfAny(Path(game::kSaveSetRecord));
+    ASSERT_TRUE(d.SaveAll());
+    world->quit();
     for (std::size_t i = 0; i < 7; ++i) {
-        EXPECT_EQ(*readFileIfAny(Path(kSevenFiles[i])), first[i]);
-        EXPECT_EQ(*readFileIfAny(Path(std::string(kSevenFiles[i]) + ".bak")), first[i]);
+        EXPECT_EQ(*readFileIfAny(Path(kSevenFiles[i])), second[i]) << kSevenFiles[i];
+        EXPECT_EQ(*readFileIfAny(Path(std::string(kSevenFiles[i]) + ".bak")), first[i]) << kSevenFiles[i];
     }
+    EXPECT_EQ(readFileIfAny(Path(game::kSaveSetRecord)), record) << "not even the record was written again";
+    EXPECT_NE(first[0], second[0]);
+    // The same lists in a fresh folder give the same bytes (ECB, no initialisation vector).
+    EndRun();
+    ClearDir();
+    DataManager& again = Start();
+    again.Hero()->SetMoney(222);
+    ASSERT_TRUE(again.SaveAll());
+    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(*readFileIfAny(Path(kSevenFiles[i])), second[i]);
 }
 
 TEST_F(SaveFiles, AnEmptyListIsOnePaddedBlock) {
@@ -253,10 +271,20 @@ TEST_F(SaveFiles, LeftoverTemporaryFilesAreRemovedUnread) {
 
 TEST_F(SaveFiles, SavesOnQuitAndOnDestructionOfTheLiveManager) {
     auto fs = std::make_shared<datatest::FaultyFileSystem>();
-    Start(fs);
-    world->quit();  // quit, then the manager's destruction: two saves
-    EXPECT_EQ(fs->total(datatest::Op::OpenWrite), 14);
+    DataManager& d = Start(fs);
+    d.Hero()->SetMoney(321);
+    world->quit();  // quit, then the manager's destruction: two saves, the second with nothing new
+    // Seven files and two records: the first save into a folder commits one naming the empty set first.
+    EXPECT_EQ(fs->total(datatest::Op::OpenWrite), 9);
+    EXPECT_EQ(nlohmann::json::parse(*ReadSave("/Player.txt"))[0]["Money"], 321);
     EXPECT_TRUE(ReadSave("/DaZao.txt").has_value());
+    // The destruction alone saves too.
+    EndRun();
+    auto fs2 = std::make_shared<datatest::FaultyFileSystem>();
+    Start(fs2).Hero()->SetMoney(654);
+    EndRun();
+    EXPECT_EQ(fs2->total(datatest::Op::OpenWrite), 8);
+    EXPECT_EQ(nlohmann::json::parse(*ReadSave("/Player.txt"))[0]["Money"], 654);
 }
 
 TEST_F(SaveFiles, ADuplicateManagerRemovesItselfAndNeverTouchesFiles) {

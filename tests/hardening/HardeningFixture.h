@@ -68,6 +68,13 @@ struct GameRun {
     }
     GameRun(GameRun&&) = default;
 
+    // Quits as the application does (the quit-time save, then the manager's
+    // destruction); the run's data manager is gone afterwards.
+    void Quit() {
+        world->quit();
+        data = nullptr;
+    }
+
     // Log lines at warning level or above.
     std::vector<std::string> Problems() const {
         std::vector<std::string> out;
@@ -123,7 +130,7 @@ inline std::vector<std::string> TempFiles(const SimFileSystem& fs) {
 }
 
 // A simulated data folder holding state k saved through the game, durably,
-// with state k - 1 in the ".bak" files.
+// with state k - 1 in the ".bak" files (and the record naming both).
 inline std::shared_ptr<SimFileSystem> SavedState(int k) {
     auto fs = std::make_shared<SimFileSystem>(std::vector<std::string>{kSimDir});
     {

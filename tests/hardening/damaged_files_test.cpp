@@ -1,8 +1,11 @@
 // Damaged save files at start-up: a table of hostile and broken contents,
 // every prefix and every single-bit flip of a real backpack save, and files
-// that are not plain files. Each time the start-up completes, the damaged
-// list falls back to its ".bak", else to the new game, the other lists load,
-// one sanitised log line names the file, and the next save succeeds.
+// that are not plain files. Each time the start-up completes: with the
+// previous set whole in the ".bak" files, that whole set loads; without it,
+// the damaged list starts new and the other lists load; one sanitised log
+// line names the file, and the next save succeeds. Contents at the edges
+// that are the player's own load, file by file, as files of an earlier
+// version (no record) do.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -220,20 +223,27 @@ TEST_F(DamagedFiles, EachDamageFallsBackToTheBackupThenTheNewGameAndTheRestLoads
             auto disk = std::make_shared<SimFileSystem>(*saved);
             disk->Put(kSimDir + d.file, d.content);
             if (!withBackup) disk->Remove(kSimDir + d.file + ".bak");
+            // A file the player placed by hand is not part of a committed set: without a record it loads.
+            if (d.loads) disk->Remove(kSimDir + game::kSaveSetRecord);
             Lists got;
             {
                 GameRun run(disk);
                 got = ListsOf(*run.data);
-                for (std::size_t i = 0; i < got.size(); ++i) {
-                    if (i == k) continue;
-                    EXPECT_EQ(got[i], state1[i]) << kFiles[i] << " still loads";
-                }
                 const auto problems = run.Problems();
+                if (!d.loads && withBackup) {
+                    EXPECT_EQ(DiffLists(got, state0), "") << "the whole previous set loads";
+                } else {
+                    for (std::size_t i = 0; i < got.size(); ++i) {
+                        if (i == k) continue;
+                        EXPECT_EQ(got[i], state1[i]) << kFiles[i] << " still loads";
+                    }
+                }
                 if (d.loads) {
                     d.loads(*run.data);
                     EXPECT_TRUE(problems.empty()) << problems.front();
                 } else {
                     EXPECT_EQ(got[k], withBackup ? state0[k] : fresh[k]);
+                    EXPECT_EQ(run.data->LoadProblems(), problems) << "the player is told what was logged";
                     ASSERT_EQ(problems.size(), 1u);
                     EXPECT_NE(problems[0].find(d.file.substr(1)), std::string::npos) << problems[0];
                     ExpectSanitised(problems[0]);
@@ -294,7 +304,7 @@ TEST_F(DamagedFiles, FilesKeptAsideAreNeverReplacedByLaterOnes) {
         GameRun run(disk);
         ApplyState(*run.data, state);
         EXPECT_TRUE(run.data->SaveAll());
-        EXPECT_TRUE(run.data->SaveAll());  // a quit saves twice: the second leaves a ".bak"
+        EXPECT_TRUE(run.data->SaveAll());  // a quit saves twice: the second writes nothing
         ::unsetenv(game::kSaveKeyEnv);
     };
     const std::string progressA = StateLists(7)[0];

@@ -1,6 +1,6 @@
 // A thousand SIGKILLs of a process that saves two states in turn, at random
 // points of its saving: afterwards every save file and every backup decodes
-// and holds one of the two states, and a start-up loads one of them per list.
+// and holds one of the two states, and a start-up loads one of them whole.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -69,21 +69,22 @@ TEST(KillDuringSave, AThousandKillsLeaveEveryFileWholeAndInOneOfTheTwoStates) {
     constexpr int kA = 5, kB = 6, kTrials = 1000;
     const Lists states[2] = {StateLists(kA), StateLists(kB)};
 
-    // The folder starts with state A saved; a few saves give the length of one.
+    // The folder starts with state A saved; a few saves give the length of
+    // one (saves of B and A in turn: saving what is saved already writes nothing).
     std::chrono::microseconds save{0};
     {
         GameRun run(nullptr, dir.path());
         run.data->SetFileSystem(nullptr);
-        ApplyState(*run.data, kA);
         std::vector<std::chrono::microseconds> times;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 4; ++i) {
+            ApplyState(*run.data, i % 2 ? kA : kB);
             const auto t0 = std::chrono::steady_clock::now();
             ASSERT_TRUE(run.data->SaveAll());
             const auto took = std::chrono::steady_clock::now() - t0;
             times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(took));
         }
         std::sort(times.begin(), times.end());
-        save = times[1];
+        save = times[2];
     }
     // Kills land anywhere in the first save or two, however fast the disk.
     const long maxDelay = std::clamp<long>(static_cast<long>(save.count()) * 3 / 2, 3000, 40000);
@@ -91,6 +92,7 @@ TEST(KillDuringSave, AThousandKillsLeaveEveryFileWholeAndInOneOfTheTwoStates) {
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<long> delay(0, maxDelay);
     int withTemps = 0, betweenRenames = 0, settled = 0, inA = 0, inB = 0, badFiles = 0, badLists = 0;
+    int setA = 0, setB = 0, mixes = 0;
     const auto started = std::chrono::steady_clock::now();
     for (int trial = 0; trial < kTrials; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
@@ -124,9 +126,18 @@ TEST(KillDuringSave, AThousandKillsLeaveEveryFileWholeAndInOneOfTheTwoStates) {
             }
         }
         (temps ? withTemps : gap ? betweenRenames : settled) += 1;
-        // And the game's own start-up loads one of the two states per list.
+        // And the game's own start-up loads one of the two states, whole.
         GameRun run(nullptr, dir.path());
         const Lists got = ListsOf(*run.data);
+        if (got == states[0]) {
+            ++setA;
+        } else if (got == states[1]) {
+            ++setB;
+        } else {
+            ++mixes;
+            ADD_FAILURE() << "a mix of the two states: differs from A in " << DiffLists(got, states[0])
+                          << ", from B in " << DiffLists(got, states[1]);
+        }
         for (std::size_t i = 0; i < got.size(); ++i) {
             if (got[i] == states[0][i]) {
                 ++inA;
@@ -142,14 +153,16 @@ TEST(KillDuringSave, AThousandKillsLeaveEveryFileWholeAndInOneOfTheTwoStates) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_EQ(badFiles, 0);
     EXPECT_EQ(badLists, 0);
+    EXPECT_EQ(mixes, 0);
     EXPECT_GT(withTemps, 0) << "some kills landed while temporary files were being written";
     EXPECT_GT(inA, 0);
     EXPECT_GT(inB, 0);
     std::cout << "[ figures  ] " << kTrials << " SIGKILLs in " << seconds << " s (one save " << save.count()
               << " us, delays 0.." << maxDelay << " us): " << withTemps << " while temporary files existed, "
               << betweenRenames << " with a file between its two renames, " << settled
-              << " with every file in place; lists loaded as A " << inA << ", as B " << inB << ", as neither "
-              << badLists << "; damaged files " << badFiles << '\n';
+              << " with every file in place; sets loaded as A " << setA << ", as B " << setB << ", mixed " << mixes
+              << "; lists loaded as A " << inA << ", as B " << inB << ", as neither " << badLists << "; damaged files "
+              << badFiles << '\n';
 }
 
 }  // namespace

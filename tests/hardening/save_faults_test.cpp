@@ -114,7 +114,9 @@ TEST_F(SaveFaults, EveryCallAndEveryFaultKeepsTheOldFilesOrTheNewOnesNeverAMix) 
                     ++failedSaves;
                     EXPECT_EQ(SaveFilesOf(FilesOf(*disk)), SaveFilesOf(old)) << "every previous file as it was";
                     ASSERT_EQ(problems.size(), 1u) << "one log line";
-                    EXPECT_NE(problems[0].find(".txt"), std::string::npos) << problems[0];
+                    EXPECT_TRUE(problems[0].find(".txt") != std::string::npos ||
+                            problems[0].find(game::kSaveSetRecord + 1) != std::string::npos)
+                    << problems[0];
                     if (f.result < 0 && f.result != -EINTR) {
                         EXPECT_NE(problems[0].find(game::ErrorText(static_cast<int>(f.result))), std::string::npos)
                             << problems[0];

@@ -144,6 +144,31 @@ TEST_F(Secrets, ASentinelKeyAndTokenFromSettingsJsonShowNowhereElse) {
     EXPECT_TRUE(game::解密(testsupport::readFile(data + "/Player.txt"), kSentinelKey).has_value());
 }
 
+// The outcome setting may hold a secret typed into the wrong field: the log
+// gives its length and the known words it named, never its text, whether it
+// comes from the environment or settings.json.
+TEST_F(Secrets, TheAccountOutcomeSettingLogsItsLengthAndKnownWordsOnly) {
+    const std::string value = "notoken," + kSentinelToken + " code9002";
+    for (bool inSettings : {false, true}) {
+        SCOPED_TRACE(inSettings ? "settings.json" : "environment");
+        fs::remove_all(data);
+        fs::create_directories(data);
+        std::vector<std::pair<std::string, std::string>> env;
+        if (inSettings)
+            std::ofstream(data + "/settings.json") << nlohmann::json{{game::kAccountOutcomeMember, value}}.dump();
+        else
+            env.emplace_back(game::kAccountOutcomeEnv, value);
+        const Outcome o = RunForest(data, scratch.path(), env, {"--frames", "120"});
+        EXPECT_EQ(o.exitCode, 0) << o.texts.at("stderr");
+        EXPECT_EQ(Leaks(o, kSentinelToken, {"settings.json"}), std::vector<std::string>{});
+        const std::string& log = o.texts.at("log");
+        EXPECT_NE(log.find("outcome setting of " + std::to_string(value.size()) + " bytes: notoken, code9002"),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("holds 1 word it does not know"), std::string::npos) << log;
+    }
+}
+
 TEST_F(Secrets, ARefusedKeyLogsItsLengthOnlyWritesNoSaveAndTheGameRuns) {
     struct Case {
         const char* what;

@@ -36,6 +36,9 @@ TEST(DamageFormula, ExperienceRequirementByBand) {
     const int table[][2] = {{1, 10},    {20, 200},  {21, 420},  {40, 800},  {41, 1230},
                             {60, 1800}, {61, 2440}, {80, 3200}, {81, 4050}, {100, 5000}};
     for (const auto& row : table) EXPECT_EQ(game::NeedExpForLevel(row[0]), row[1]) << "level " << row[0];
+    // Levels a save may hold beyond 1..100: the product saturates.
+    const int odd[][2] = {{0, 0}, {-3, -30}, {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MAX / 50 + 1, INT_MAX}};
+    for (const auto& row : odd) EXPECT_EQ(game::NeedExpForLevel(row[0]), row[1]) << "level " << row[0];
 }
 
 class Combat : public HeroFixture {
@@ -182,6 +185,33 @@ TEST_F(Levelling, BandsAndTheHighestLevel) {
         EXPECT_EQ(plays("Player回血"), levelled ? 1u : 0u);
         EXPECT_EQ(gm().playerInfo->textLevel->text, "Level:" + std::to_string(c.newLevel));
     }
+}
+
+TEST_F(Levelling, ExtremeValuesFromASaveSaturateInsteadOfOverflowing) {
+    // A saved hero at the lowest level an int holds, with all the experience it needs.
+    SetHero(INT_MIN, INT_MAX, INT_MAX);
+    gain(1000);
+    EXPECT_EQ(record().CurrentExp(), 0) << "it levelled up";
+    EXPECT_EQ(record().Level(), INT_MIN + 1);
+    EXPECT_EQ(record().BaseHp(), INT_MIN) << "(INT_MIN + 1) x 50, held to the int range";
+    EXPECT_EQ(record().BaseAttack(), INT_MIN);
+    EXPECT_EQ(record().BaseDefence(), INT_MIN);
+    EXPECT_EQ(record().UpgradeNeedExp(), INT_MIN);
+    EXPECT_EQ(gm().playerInfo->textLevel->text, "Level:-2147483647");
+    // Experience adds up to the top of the range and stays there.
+    SetHero(100, 5000, INT_MAX - 5);
+    gain(INT_MAX);
+    EXPECT_EQ(record().CurrentExp(), INT_MAX);
+    SetHero(5, INT_MAX, INT_MIN);
+    gain(-10);
+    EXPECT_EQ(record().CurrentExp(), INT_MIN) << "and at the bottom";
+    // A potion's heal on extreme hit points.
+    record().SetCurrentHp(INT_MIN + 3);
+    hero->UsableBloodBottle(INT_MIN);
+    EXPECT_EQ(record().CurrentHp(), INT_MIN);
+    record().SetCurrentHp(INT_MAX - 3);
+    hero->UsableBloodBottle(INT_MAX);
+    EXPECT_EQ(record().CurrentHp(), INT_MAX);
 }
 
 TEST_F(Levelling, TheAttributePanelIsRefreshedWhenItExists) {

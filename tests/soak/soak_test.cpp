@@ -62,6 +62,36 @@ TEST(Soak, BotPlaysKeepingEveryRuleAcrossRestarts) {
 
 namespace {
 
+// The bot plays from a hostile but loadable save set (HostileSaves.h): every
+// sum and product on its values must hold, under the sanitizers too, across
+// restarts. Cheap: two game minutes (one under the sanitizers, where
+// scripts/soak.sh plays FOREST_SOAK_HOSTILE_MINUTES more).
+TEST(Soak, HostileSaveSetIsPlayedKeepingEveryRule) {
+    const double minutes = envNumber("FOREST_SOAK_HOSTILE_MINUTES", bottest::kSanitized ? 1.0 : 2.0);
+    const std::uint64_t seed = seeds().front();
+    const auto dir = testsupport::freshDir("soak_hostile");
+    app::bot::SoakOptions o;
+    o.seed = seed;
+    o.minutes = minutes;
+    o.restartEvery = minutes / 2.0;
+    o.checkMemory = false;
+    o.dataDir = dir.string();
+    o.hostileStart = true;
+    o.wallLimit = envNumber("FOREST_SOAK_WALL_LIMIT", 0.0);
+    const app::bot::SoakResult r = app::bot::runSoak(o);
+    std::cout << "[soak] hostile save set, seed " << seed << ", " << minutes << " game minutes: " << r.summary()
+              << std::endl;
+    EXPECT_TRUE(r.ok()) << r.summary();
+    EXPECT_EQ(r.reloadsChecked, r.restarts);
+    EXPECT_GE(r.stats.battles, 1);
+    EXPECT_GE(r.stats.kills, 1) << "the hero, levelled from -2^31, still fights";
+    if (r.ok()) std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
 std::map<std::string, std::string> saves(const std::filesystem::path& dir) {
     std::map<std::string, std::string> out;
     for (const char* name : game::kSaveFileNames) out[name] = testsupport::readFile(dir.string() + name);

@@ -1,6 +1,9 @@
 // The enhance workshop: the price max(level, 10), the cap of 20 levels per
 // star, the attribute growth by type, the one-second pause after a click,
 // paying through the money display, and the refusal without enough gold.
+#include <algorithm>
+#include <climits>
+
 #include "WorkshopFixture.h"
 #include "flow/RunStats.h"
 
@@ -101,6 +104,36 @@ TEST_F(Enhance, FromLevelOneToTheCapOfStarOneCosts235) {
     EXPECT_EQ(sword.Attribute(), 100);
     EXPECT_EQ(money(), 1000 - 235);
     EXPECT_EQ(world->service<game::RunStats>().goldSpent, 235);
+}
+
+TEST_F(Enhance, StarsLevelsAndPricesFromASaveAtTheEndsOfTheRange) {
+    struct Case {
+        const char* item;
+        int star, level;
+        bool offered;
+        int attribute;  // after one enhancement, when offered
+    } const cases[] = {
+        {"HelmetStar5", INT_MAX, INT_MAX - 1, true, INT_MAX},  // the cap 20 x star saturates, so does 25 x level
+        {"SwordStar5", INT_MAX, INT_MAX, false, 0},
+        {"ShieldStar1", INT_MAX / 20 + 1, 5, true, 18},
+        {"ArmorStar1", INT_MIN, INT_MIN, false, 0},
+        {"BootStar1", -3, -100, true, -2475},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        DataItem& it = place(c.item, c.level);
+        it.SetStar(c.star);
+        hero().SetMoney(INT_MAX);
+        wait(1.1f);
+        ASSERT_EQ(offered(), c.offered);
+        if (!c.offered) continue;
+        const int price = std::max(c.level, 10);
+        EXPECT_EQ(priceText().text, "需金币:" + std::to_string(price));
+        button().press();
+        EXPECT_EQ(it.Level(), c.level + 1);
+        EXPECT_EQ(it.Attribute(), c.attribute);
+        EXPECT_EQ(money(), INT_MAX - price);
+    }
 }
 
 TEST_F(Enhance, WithoutEnoughGoldOnlyTheErrorSounds) {

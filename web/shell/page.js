@@ -93,6 +93,8 @@
     });
   }
   function mountStorage() {
+    // Ask the browser to keep the saves when it runs short of space (it may say no).
+    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
     const FS = Module.FS;
     FS.mkdir(DATA_DIR);
     FS.mount(Module.IDBFS, {}, DATA_DIR);

@@ -1,6 +1,6 @@
 #pragma once
 // Persistent preferences: float values by key, kept in memory and written to
-// one small JSON file (through a temporary file and a rename) on save().
+// one small JSON file on save(), crash-safe (see DurableFile.h).
 
 #include <map>
 #include <string>
