@@ -114,6 +114,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     auto* h = cli.add_option("--height", height, "Window height");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
     auto* bench = cli.add_option("--bench", o.bench, "Benchmark mode (render)");
+    // Debugging two builds that should replay alike; not in the help.
+    cli.add_option("--trace-every", o.traceEvery, "State digest on stderr every N frames")->group("");
+    cli.add_flag("--trace-objects", o.traceObjects, "List every object in the digest lines")->group("");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

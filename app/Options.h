@@ -28,6 +28,8 @@ struct Options {
     int height = 720;
     bool fullscreen = false;
     std::string bench;              // benchmark mode name (renderer)
+    long traceEvery = 0;            // a state digest on stderr every this many frames (0: none)
+    bool traceObjects = false;      // ... with a line per object
 };
 
 // The longest run --frames and --seconds may ask for: 2^31 - 1 frames, about

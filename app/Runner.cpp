@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "StateTrace.h"
 #include "bot/Bot.h"
 #include "content/Content.h"
 #include "content/StartScene.h"
@@ -89,6 +90,8 @@ void Runner::step(float dt) {
     if (bot_) bot_->beforeFrame(*world_);
     world_->step(dt);
     ++framesRun_;
+    if (options_.traceEvery > 0 && framesRun_ % options_.traceEvery == 0)
+        std::cerr << traceLine(*world_, options_.traceObjects);
     if (!options_.battle.empty() && !battleStarted_ && world_->activeScene() == game::kBattleScene) {
         battleStarted_ = true;
         limitFrom_ = framesRun_;
