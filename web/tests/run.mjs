@@ -10,10 +10,9 @@
 //   --desktop FILE    the desktop build, for the save-set test (build/release/forest)
 //   --measure         print the figures too (load times, frame times, bytes)
 //   --list            name the tests and stop
-// Tests: phone-play, desktop-saves, storage-refused, gestures (the default
-// set), reload (a plain reload keeps the state; not in the default set while
-// the page loses what was not flushed before it), home (start screen to home
-// only, for a package's own files) and measure (figures, judging nothing).
+// Tests: phone-play, desktop-saves, storage-refused, gestures, reload (the
+// default set), home (start screen to home only, for a package's own files)
+// and measure (figures, judging nothing).
 // FOREST_CHROMIUM names the browser when it is not chromium on PATH.
 import { mkdirSync, writeFileSync, appendFileSync, existsSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
@@ -32,7 +31,7 @@ import reload from './cases/reload.mjs';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const kAll = [phonePlay, desktopSaves, storageRefused, gestures, reload, home, measure];
-const kDefault = ['phone-play', 'desktop-saves', 'storage-refused', 'gestures'];
+const kDefault = ['phone-play', 'desktop-saves', 'storage-refused', 'gestures', 'reload'];
 const kTestTimeoutMs = 180_000;
 
 function parse(argv) {

@@ -1,13 +1,16 @@
 // Storage the browser refuses, or that is full: the game still plays to
 // home, says so on screen once (#storage-note), and never counts a failed
-// save as flushed.
+// save as flushed. Where IndexedDB fails but localStorage works, the page
+// keeps the saves there, and a reload finds what the player did.
 import { strict as assert } from 'node:assert';
-import { enterHome, hook, sendToBackground, until, waitReady } from '../lib/game.mjs';
+import { enterHome, hook, kBag, sendToBackground, until, waitReady } from '../lib/game.mjs';
 
-// Each case breaks IndexedDB in the page before any of its scripts run.
+// Each case breaks the page's storage before any of its scripts run (and
+// again on the reload).
 const kCases = [
   {
-    what: 'refused (opening the database throws, as with storage blocked)',
+    what: 'IndexedDB refused (opening the database throws, as with storage blocked)',
+    keeps: true,
     breakIt: () => {
       IDBFactory.prototype.open = function () {
         throw new DOMException('The user denied permission to access the database.', 'SecurityError');
@@ -15,9 +18,22 @@ const kCases = [
     },
   },
   {
-    what: 'full (the database opens and reads, every write fails for quota)',
+    what: 'IndexedDB full (the database opens and reads, every write fails for quota)',
+    keeps: true,
     breakIt: () => {
       IDBObjectStore.prototype.put = function () {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    },
+  },
+  {
+    what: 'every storage full (IndexedDB and localStorage refuse every write)',
+    keeps: false,
+    breakIt: () => {
+      IDBObjectStore.prototype.put = function () {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+      Storage.prototype.setItem = function () {
         throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
       };
     },
@@ -31,6 +47,8 @@ const noteState = (page) => page.evaluate(() => {
   return { count: all.length, shown, text: n ? n.textContent.trim() : '' };
 });
 
+const swordWorn = async (page) => (await hook(page, 'report')).lists.Equip.some((s) => s.name === 'SwordStar1');
+
 export default {
   name: 'storage-refused',
   async run(t) {
@@ -42,24 +60,36 @@ export default {
       await enterHome(page, fingers);
       const frame = await hook(page, 'frame');
       await until(page, 'frames running at home', async (p) => (await hook(p, 'frame')) > frame + 10, { timeoutMs: 10_000 });
+      await fingers.tap('Canvas/BottomButtons/TabBar/Tab背包');
+      await until(page, 'the backpack panel', async (p) => !!(await hook(p, 'rect', kBag + 'EquipGrid/SlotSword')));
+      await fingers.drag(kBag + 'KnapsackGrid/Slot0', kBag + 'EquipGrid/SlotSword');
+      await until(page, 'the sword worn', swordWorn, { timeoutMs: 5000 });
 
-      // A save (the page going to the background) finds no storage.
+      // A save (the page going to the background) finds the storage broken.
       await sendToBackground(page, browser, { waitFlush: false });
-      const first = await until(page, `#storage-note shown with storage ${c.what}`, async (p) => {
+      const first = await until(page, `#storage-note shown with ${c.what}`, async (p) => {
         const s = await noteState(p);
         return s.shown && s;
       }, { timeoutMs: 10_000 });
-      assert.equal(first.count, 1, `one #storage-note with storage ${c.what}`);
-      assert.ok(await hook(page, 'storageError'), `storageError() names the failure with storage ${c.what}`);
-      assert.equal(await hook(page, 'flushes'), 0, `no flush counts as done with storage ${c.what}`);
+      assert.equal(first.count, 1, `one #storage-note with ${c.what}`);
+      assert.ok(await hook(page, 'storageError'), `storageError() names the failure with ${c.what}`);
+      assert.equal(await hook(page, 'flushes'), 0, `no flush counts as done with ${c.what}`);
 
       // Another failed save says nothing more.
       await sendToBackground(page, browser, { waitFlush: false });
       const second = await noteState(page);
-      assert.equal(second.count, 1, `still one #storage-note after a second failed save (storage ${c.what})`);
-      assert.equal(second.text, first.text, `the note is not repeated after a second failed save (storage ${c.what})`);
-      assert.equal(await hook(page, 'flushes'), 0, `no flush counts as done after the second save (storage ${c.what})`);
-      assert.equal(await hook(page, 'scene'), 'GameHome', `the game plays on at home (storage ${c.what})`);
+      assert.equal(second.count, 1, `still one #storage-note after a second failed save (${c.what})`);
+      assert.equal(second.text, first.text, `the note is not repeated after a second failed save (${c.what})`);
+      assert.equal(await hook(page, 'flushes'), 0, `no flush counts as done after the second save (${c.what})`);
+      assert.equal(await hook(page, 'scene'), 'GameHome', `the game plays on at home (${c.what})`);
+
+      // What a reload finds: the sword where localStorage could keep the saves, a new game where nothing could.
+      await page.reload({ waitUntil: 'load' });
+      await waitReady(page);
+      await enterHome(page, fingers);
+      assert.equal(await swordWorn(page), c.keeps,
+        c.keeps ? `a reload finds the sword worn: the saves were kept outside IndexedDB (${c.what})`
+                : `with no storage at all a reload starts a new game (${c.what})`);
       await t.closeBrowsers();
     }
   },
