@@ -40,12 +40,20 @@ const kCases = [
   },
 ];
 
-const noteState = (page) => page.evaluate(() => {
-  const all = document.querySelectorAll('#storage-note');
-  const n = all[0];
-  const shown = !!n && n.getClientRects().length > 0 && getComputedStyle(n).visibility !== 'hidden' && n.textContent.trim() !== '';
-  return { count: all.length, shown, text: n ? n.textContent.trim() : '' };
-});
+// Every time #storage-note comes into view, with its text: the note may say
+// its piece at start-up and go away again long before the test looks.
+function watchNotes() {
+  window.__notes = [];
+  let shown = false;
+  const look = () => {
+    const n = document.getElementById('storage-note');
+    const now = !!n && n.getClientRects().length > 0 && getComputedStyle(n).visibility !== 'hidden' && n.textContent.trim() !== '';
+    if (now && !shown) window.__notes.push(n.textContent.trim());
+    shown = now;
+  };
+  new MutationObserver(look).observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+}
+const notes = (page) => page.evaluate(() => ({ shown: window.__notes, elements: document.querySelectorAll('#storage-note').length }));
 
 const swordWorn = async (page) => (await hook(page, 'report')).lists.Equip.some((s) => s.name === 'SwordStar1');
 
@@ -55,6 +63,7 @@ export default {
     for (const c of kCases) {
       const { page, fingers, browser } = await t.open();
       await page.evaluateOnNewDocument(c.breakIt);
+      await page.evaluateOnNewDocument(watchNotes);
       await page.goto(t.url('index.html'), { waitUntil: 'load' });
       await waitReady(page);
       await enterHome(page, fingers);
@@ -65,21 +74,22 @@ export default {
       await fingers.drag(kBag + 'KnapsackGrid/Slot0', kBag + 'EquipGrid/SlotSword');
       await until(page, 'the sword worn', swordWorn, { timeoutMs: 5000 });
 
-      // A save (the page going to the background) finds the storage broken.
+      // A save (the page going to the background) finds the storage broken,
+      // if the start-up had not found it so already.
       await sendToBackground(page, browser, { waitFlush: false });
       const first = await until(page, `#storage-note shown with ${c.what}`, async (p) => {
-        const s = await noteState(p);
-        return s.shown && s;
+        const n = await notes(p);
+        return n.shown.length > 0 && n;
       }, { timeoutMs: 10_000 });
-      assert.equal(first.count, 1, `one #storage-note with ${c.what}`);
+      assert.equal(first.elements, 1, `one #storage-note with ${c.what}`);
       assert.ok(await hook(page, 'storageError'), `storageError() names the failure with ${c.what}`);
       assert.equal(await hook(page, 'flushes'), 0, `no flush counts as done with ${c.what}`);
 
       // Another failed save says nothing more.
       await sendToBackground(page, browser, { waitFlush: false });
-      const second = await noteState(page);
-      assert.equal(second.count, 1, `still one #storage-note after a second failed save (${c.what})`);
-      assert.equal(second.text, first.text, `the note is not repeated after a second failed save (${c.what})`);
+      const second = await notes(page);
+      assert.deepEqual(second.shown, first.shown.slice(0, 1), `the note shows once, not again at a second failed save (${c.what})`);
+      assert.equal(second.elements, 1, `still one #storage-note after a second failed save (${c.what})`);
       assert.equal(await hook(page, 'flushes'), 0, `no flush counts as done after the second save (${c.what})`);
       assert.equal(await hook(page, 'scene'), 'GameHome', `the game plays on at home (${c.what})`);
 
