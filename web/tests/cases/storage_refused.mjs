@@ -3,7 +3,7 @@
 // save as flushed. Where IndexedDB fails but localStorage works, the page
 // keeps the saves there, and a reload finds what the player did.
 import { strict as assert } from 'node:assert';
-import { enterHome, hook, kBag, sendToBackground, until, waitReady } from '../lib/game.mjs';
+import { hook, kBag, sendToBackground, until, waitReady, waitScene } from '../lib/game.mjs';
 
 // Each case breaks the page's storage before any of its scripts run (and
 // again on the reload).
@@ -64,9 +64,10 @@ export default {
       const { page, fingers, browser } = await t.open();
       await page.evaluateOnNewDocument(c.breakIt);
       await page.evaluateOnNewDocument(watchNotes);
-      await page.goto(t.url('index.html'), { waitUntil: 'load' });
+      // Straight to home (the way there by touch is phone-play's); a reload keeps the query.
+      await page.goto(t.url('index.html?scene=GameHome'), { waitUntil: 'load' });
       await waitReady(page);
-      await enterHome(page, fingers);
+      await waitScene(page, 'GameHome');
       const frame = await hook(page, 'frame');
       await until(page, 'frames running at home', async (p) => (await hook(p, 'frame')) > frame + 10, { timeoutMs: 10_000 });
       await fingers.tap('Canvas/BottomButtons/TabBar/Tab背包');
@@ -96,7 +97,7 @@ export default {
       // What a reload finds: the sword where localStorage could keep the saves, a new game where nothing could.
       await page.reload({ waitUntil: 'load' });
       await waitReady(page);
-      await enterHome(page, fingers);
+      await waitScene(page, 'GameHome');
       assert.equal(await swordWorn(page), c.keeps,
         c.keeps ? `a reload finds the sword worn: the saves were kept outside IndexedDB (${c.what})`
                 : `with no storage at all a reload starts a new game (${c.what})`);
