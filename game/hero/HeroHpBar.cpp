@@ -47,7 +47,7 @@ void HeroHpBar::Update() {
     // 0..1 and back, kPulseRate times a second; starts at its bright end.
     const float wave = low ? 0.5f + 0.5f * std::cos(pulse_ * kPulseRate * 6.2831853f) : 0.0f;
     if (engine::ui::Image* f = fill.get()) f->color = low ? glm::mix(fillColor, pulseColor, wave) : fillColor;
-    if (engine::ui::Image* edge = edgeWarning.get()) edge->color.w = low ? 0.45f + 0.4f * wave : 0.0f;
+    if (engine::ui::Image* edge = edgeWarning.get()) edge->color.w = low ? 0.35f + 0.35f * wave : 0.0f;
 }
 
 }  // namespace game
