@@ -10,7 +10,7 @@
 namespace flowtest {
 namespace {
 
-class Loot : public BattleFixture {
+class LootLabels : public BattleFixture {
 protected:
     // A drop of an enemy of this star, a few steps from the hero, once it has rolled its item.
     engine::GameObject& drop(bool chest, int enemyStar) {
@@ -28,7 +28,7 @@ protected:
     engine::ui::Text& line() { return *world->findAny("Canvas/Game森林/PickupLine")->getComponent<engine::ui::Text>(); }
 };
 
-TEST_F(Loot, EachDropShowsItsGradesStarsInItsColourAndAPickUpSaysWhatCame) {
+TEST_F(LootLabels, EachDropShowsItsGradesStarsInItsColourAndAPickUpSaysWhatCame) {
     struct Case {
         bool chest;
         int enemyStar;
