@@ -129,6 +129,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     auto* bench = cli.add_option("--bench", o.bench, "Benchmark mode (render)");
     auto* record = cli.add_option("--record", o.record, "Write a recording of the run (seed, input) to this file");
     auto* replay = cli.add_option("--replay", o.replay, "Play a recording back, frame for frame");
+    // Debugging two builds that should replay alike; not in the help.
+    cli.add_option("--trace-every", o.traceEvery, "State digest on stderr every N frames")->group("");
+    cli.add_flag("--trace-objects", o.traceObjects, "List every object in the digest lines")->group("");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

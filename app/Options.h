@@ -31,6 +31,8 @@ struct Options {
     std::string bench;              // benchmark mode name (renderer)
     std::string record;             // write the run's recording here at exit
     std::string replay;             // play this recording instead of any input
+    long traceEvery = 0;            // a state digest on stderr every this many frames (0: none)
+    bool traceObjects = false;      // ... with a line per object
 };
 
 // The longest run --frames and --seconds may ask for: 2^31 - 1 frames, about

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <iostream>
 
+#include "StateTrace.h"
 #include "bot/Bot.h"
 #include "content/Content.h"
 #include "content/StartScene.h"
@@ -105,6 +106,8 @@ void Runner::step(float dt) {
     if (recorder_) recorder_->capture(framesRun_, dt, world_->input());
     world_->step(dt);
     ++framesRun_;
+    if (options_.traceEvery > 0 && framesRun_ % options_.traceEvery == 0)
+        std::cerr << traceLine(*world_, options_.traceObjects);
     if (!options_.battle.empty() && !battleStarted_ && world_->activeScene() == game::kBattleScene) {
         battleStarted_ = true;
         limitFrom_ = framesRun_;

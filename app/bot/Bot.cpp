@@ -342,7 +342,10 @@ void Bot::thinkBattle(engine::World& world) {
         glm::vec2 dir{d.x, d.z};
         if (glm::length(dir) > 1e-3f) dir = glm::normalize(dir);
         // A little sideways wobble gets the hero round what it is stuck on.
-        dir += glm::vec2(random_.floatInclusive(-0.3f, 0.3f), random_.floatInclusive(-0.3f, 0.3f));
+        // (one draw a statement: the order of a call's arguments is the compiler's choice)
+        const float wobbleZ = random_.floatInclusive(-0.3f, 0.3f);
+        const float wobbleX = random_.floatInclusive(-0.3f, 0.3f);
+        dir += glm::vec2(wobbleX, wobbleZ);
         doing_ = "battle:joystick";
         push(Gesture::joystick(r.center(), std::min(r.width, r.height) * 0.5f, dir, 0.6));
         return;

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/Camera.h"
+#include "engine/Math.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -84,7 +85,8 @@ std::optional<glm::vec2> groundTapToward(engine::World& world, glm::vec3 from, g
     // Straight on first, then a little to either side, around whatever stands in the way.
     static const float kTurn[] = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f};
     for (float turn : kTurn) {
-        const glm::vec3 dir{d.x * std::cos(turn) - d.z * std::sin(turn), 0.0f, d.x * std::sin(turn) + d.z * std::cos(turn)};
+        const float c = engine::math::cos(turn), s = engine::math::sin(turn);
+        const glm::vec3 dir{d.x * c - d.z * s, 0.0f, d.x * s + d.z * c};
         for (float share : kShare) {
             const glm::vec3 w = from + dir * std::min(length, reach) * share;
             const glm::vec3 s = cam->worldToScreenPoint(w, world.input().screenSize);

@@ -6,7 +6,12 @@ namespace engine {
 
 GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // Components go first to last, written out: a vector's own destructor
+    // takes them in an order of the standard library's choosing (libc++ from
+    // the back), and the order decides which slots the next objects reuse.
+    for (auto& c : components_) c.reset();
+}
 
 bool GameObject::activeInHierarchy() const {
     for (const Transform* t = &transform_; t; t = t->parent())

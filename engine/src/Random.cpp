@@ -28,6 +28,12 @@ std::uint64_t Random::next() {
     return result;
 }
 
+std::uint64_t Random::digest() const {
+    std::uint64_t x = s_[0];
+    for (int i = 1; i < 4; ++i) x = rotl(x, 17) ^ s_[i];
+    return x;
+}
+
 std::uint64_t Random::uniformBelow(std::uint64_t n) {
     // Rejection sampling keeps every value equally likely.
     const std::uint64_t limit = ~std::uint64_t{0} - (~std::uint64_t{0} % n);

@@ -5,14 +5,15 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 
 namespace engine {
 
 glm::quat eulerToQuat(const glm::vec3& degrees) {
     const glm::vec3 r = glm::radians(degrees);
-    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    const glm::quat qx = math::angleAxis(r.x, glm::vec3(1, 0, 0));
+    const glm::quat qy = math::angleAxis(r.y, glm::vec3(0, 1, 0));
+    const glm::quat qz = math::angleAxis(r.z, glm::vec3(0, 0, 1));
     return qy * qx * qz;
 }
 
@@ -20,13 +21,13 @@ glm::vec3 quatToEuler(const glm::quat& q) {
     // R = Ry * Rx * Rz; glm matrices are column-major: R(row, col) = m[col][row].
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
     const float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
-    float x = std::asin(sx);
+    float x = math::asin(sx);
     float y, z;
     if (std::abs(sx) < 0.99999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        y = math::atan2(m[2][0], m[2][2]);
+        z = math::atan2(m[0][1], m[1][1]);
     } else {  // gimbal lock: fold the z turn into y
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = math::atan2(-m[0][2], m[0][0]);
         z = 0.0f;
     }
     glm::vec3 deg = glm::degrees(glm::vec3(x, y, z));

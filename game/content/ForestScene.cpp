@@ -15,6 +15,7 @@
 #include "content/Look.h"
 #include "enemies/Environment_森林.h"
 #include "engine/Camera.h"
+#include "engine/Math.h"
 #include "engine/Pool.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/physics/Collider.h"
@@ -58,7 +59,7 @@ private:
     std::uint32_t state_;
 };
 
-float flatDistance(vec3 a, vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float flatDistance(vec3 a, vec3 b) { return engine::math::hypot(a.x - b.x, a.z - b.z); }
 
 GameObject& meshObject(engine::World& w, const char* name, engine::Transform* parent, const engine::MeshPtr& mesh,
                        vec3 at, float yaw = 0.0f) {
@@ -124,7 +125,11 @@ void buildWoods(engine::World& w) {
         if (!freeAt(p)) continue;
         placed.push_back(p);
         ++placedTrees;
-        tree(w, &woods, p, rng.next(3.2f, 4.8f), rng.pick(3) != 0, rng.pick(4), rng.next(0.0f, 360.0f));
+        // One draw a statement: the order of a call's arguments is the compiler's choice.
+        const float yaw = rng.next(0.0f, 360.0f);
+        const unsigned variant = rng.pick(4);
+        const bool isPine = rng.pick(3) != 0;
+        tree(w, &woods, p, rng.next(3.2f, 4.8f), isPine, variant, yaw);
     }
     for (int placedRocks = 0, tries = 0; placedRocks < 16 && tries < 2000; ++tries) {
         const vec3 p{rng.next(-38.0f, 38.0f), 0.0f, rng.next(-28.0f, 38.0f)};
@@ -132,29 +137,43 @@ void buildWoods(engine::World& w) {
         placed.push_back(p);
         ++placedRocks;
         const float s = rng.next(1.0f, 2.4f);
-        rock(w, &woods, p, {s * rng.next(0.9f, 1.4f), s * rng.next(0.5f, 0.8f), s}, rng.pick(6), rng.next(0.0f, 360.0f));
+        const float yaw = rng.next(0.0f, 360.0f);
+        const unsigned variant = rng.pick(6);
+        const float width = s * rng.next(0.9f, 1.4f);
+        rock(w, &woods, p, {width, s * rng.next(0.5f, 0.8f), s}, variant, yaw);
     }
 
     // The edge of the wood: a belt of trees round the floor's margin, outside the spawn rectangle.
     for (float x = -44.0f; x <= 44.0f; x += 4.0f)
-        for (float z : {-48.0f, 46.0f})
-            tree(w, &woods, {x + rng.next(-1.0f, 1.0f), 0.0f, z + rng.next(-1.2f, 1.2f)}, rng.next(4.5f, 7.0f), true,
-                 rng.pick(4), rng.next(0.0f, 360.0f));
+        for (float z : {-48.0f, 46.0f}) {
+            const float yaw = rng.next(0.0f, 360.0f);
+            const unsigned variant = rng.pick(4);
+            const float height = rng.next(4.5f, 7.0f);
+            const float dx = rng.next(-1.0f, 1.0f);
+            tree(w, &woods, {x + dx, 0.0f, z + rng.next(-1.2f, 1.2f)}, height, true, variant, yaw);
+        }
     for (float z = -44.0f; z <= 42.0f; z += 4.0f)
-        for (float x : {-45.0f, 45.0f})
-            tree(w, &woods, {x + rng.next(-1.2f, 1.2f), 0.0f, z + rng.next(-1.0f, 1.0f)}, rng.next(4.5f, 7.0f),
-                 rng.pick(2) == 0, rng.pick(4), rng.next(0.0f, 360.0f));
+        for (float x : {-45.0f, 45.0f}) {
+            const float yaw = rng.next(0.0f, 360.0f);
+            const unsigned variant = rng.pick(4);
+            const bool isPine = rng.pick(2) == 0;
+            const float height = rng.next(4.5f, 7.0f);
+            const float dx = rng.next(-1.2f, 1.2f);
+            tree(w, &woods, {x + dx, 0.0f, z + rng.next(-1.0f, 1.0f)}, height, isPine, variant, yaw);
+        }
 
     // Bushes: only for the eye.
     for (int i = 0; i < 30; ++i) {
         const vec3 p{rng.next(-40.0f, 40.0f), 0.0f, rng.next(-32.0f, 42.0f)};
-        meshObject(w, "Bush", &woods, forestmodels::bush(rng.next(0.6f, 1.1f), rng.pick(4)), p, rng.next(0.0f, 360.0f));
+        const float yaw = rng.next(0.0f, 360.0f);
+        const unsigned variant = rng.pick(4);
+        meshObject(w, "Bush", &woods, forestmodels::bush(rng.next(0.6f, 1.1f), variant), p, yaw);
     }
 
     // Standing stones round the boss's clearing, open to the south where the hero comes from.
     for (int i = 0; i < 7; ++i) {
         const float a = glm::radians(-135.0f + 45.0f * float(i));  // north half and the sides; the south gap is open
-        const vec3 p = kBossSpawn + vec3(std::sin(a) * kStoneRing, 0.0f, std::cos(a) * kStoneRing);
+        const vec3 p = kBossSpawn + vec3(engine::math::sin(a) * kStoneRing, 0.0f, engine::math::cos(a) * kStoneRing);
         GameObject& stone = meshObject(w, "StandingStone", &woods, forestmodels::standingStone(2.6f), p,
                                        glm::degrees(a));
         auto& box = stone.addComponent<engine::BoxCollider>();

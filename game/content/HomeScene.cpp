@@ -14,6 +14,7 @@
 #include "content/audio/AudioContent.h"
 #include "data/DataManager.h"
 #include "engine/Camera.h"
+#include "engine/Math.h"
 #include "engine/Resources.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
@@ -107,8 +108,8 @@ class Flicker : public engine::Component {
 public:
     void Update() override {
         t_ += world().deltaTime();
-        const float h = 1.0f + 0.12f * std::sin(t_ * 13.0f) + 0.07f * std::sin(t_ * 29.0f + 1.3f);
-        const float r = 1.0f + 0.06f * std::sin(t_ * 17.0f + 0.4f);
+        const float h = 1.0f + 0.12f * engine::math::sin(t_ * 13.0f) + 0.07f * engine::math::sin(t_ * 29.0f + 1.3f);
+        const float r = 1.0f + 0.06f * engine::math::sin(t_ * 17.0f + 0.4f);
         transform().setLocalScale({r, h, r});
         transform().setLocalEulerAngles({0.0f, t_ * 40.0f, 0.0f});
     }
@@ -138,11 +139,12 @@ void buildClearing(engine::World& w) {
     prop(w, t, "Seat", look::logSeat(), {3.0f, 0, 1.7f}, 62.0f);
     prop(w, t, "Seat", look::logSeat(), {1.5f, 0, 2.3f}, -12.0f);
 
-    // Trees around the clearing: a loose ring behind and at the sides, none in front.
+    // Trees around the clearing: a loose ring behind and at the sides, none in front
+    // (placed with engine::math, like everything in the world, so that every build lays them alike).
     for (int i = 0; i < 26; ++i) {
-        const float a = glm::radians(-100.0f + 200.0f * float(i) / 25.0f + 7.0f * std::sin(float(i) * 3.7f));
-        const float r = 8.5f + 3.5f * float(i % 3) + 1.5f * std::sin(float(i) * 1.9f);
-        const vec3 at(std::sin(a) * r + 0.5f, 0.0f, std::cos(a) * r + 1.5f);
+        const float a = glm::radians(-100.0f + 200.0f * float(i) / 25.0f + 7.0f * engine::math::sin(float(i) * 3.7f));
+        const float r = 8.5f + 3.5f * float(i % 3) + 1.5f * engine::math::sin(float(i) * 1.9f);
+        const vec3 at(engine::math::sin(a) * r + 0.5f, 0.0f, engine::math::cos(a) * r + 1.5f);
         const float scale = 0.9f + 0.25f * float((i * 5) % 4) / 3.0f;
         GameObject& tree = i % 3 == 1 ? prop(w, t, "Tree", look::roundTree(i), at, float(i) * 47.0f, scale)
                                       : prop(w, t, "Tree", look::pineTree(i), at, float(i) * 47.0f, scale);
@@ -163,10 +165,13 @@ void buildClearing(engine::World& w) {
     };
     for (int i = 0; i < 70; ++i) {
         const float a = next() * 6.2831853f, r = 3.2f + next() * 9.0f;
-        const vec3 at(std::sin(a) * r + 0.6f, 0.0f, std::cos(a) * r + 1.2f);
+        const vec3 at(engine::math::sin(a) * r + 0.6f, 0.0f, engine::math::cos(a) * r + 1.2f);
         if (at.z < -1.0f) continue;  // nothing tall right under the camera
-        if (i % 4 == 0) prop(w, t, "Flowers", look::flowers(i / 4), at, next() * 360.0f, 0.9f + next() * 0.4f);
-        else prop(w, t, "Grass", look::grassTuft(i), at, next() * 360.0f, 0.8f + next() * 0.6f);
+        // One draw a statement: the order of a call's arguments is the compiler's choice.
+        const float scale = i % 4 == 0 ? 0.9f + next() * 0.4f : 0.8f + next() * 0.6f;
+        const float yaw = next() * 360.0f;
+        if (i % 4 == 0) prop(w, t, "Flowers", look::flowers(i / 4), at, yaw, scale);
+        else prop(w, t, "Grass", look::grassTuft(i), at, yaw, scale);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/Math.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
 #include "engine/render/MeshBuilder.h"
@@ -110,19 +111,19 @@ RigMotion rigMotionOf(std::string_view name) {
 
 RigPose rigPoseOf(RigMotion motion, float t, const RigGait& g) {
     t = std::clamp(t, 0.0f, 1.0f);
-    const float breath = std::sin(kTwoPi * g.time / 2.8f);
+    const float breath = engine::math::sin(kTwoPi * g.time / 2.8f);
     const float rest = g.armed ? -12.0f : 0.0f;  // a sword is held a little forward
     RigPose p;
     switch (motion) {
         case RigMotion::Idle:
             p.model = {1.0f * breath, 0.0f, 0.0f};
             p.lift.y = 0.012f * (breath * 0.5f + 0.5f);
-            p.head = {2.5f * breath, 7.0f * std::sin(g.time * 0.45f), 0.0f};
+            p.head = {2.5f * breath, 7.0f * engine::math::sin(g.time * 0.45f), 0.0f};
             p.armL = {2.0f * breath, 0.0f, -(4.0f + 1.5f * breath)};
             p.armR = {rest + 2.0f * breath, 0.0f, 4.0f + 1.5f * breath};
             break;
         case RigMotion::Move: {
-            const float s = std::sin(kTwoPi * g.phase), k = std::clamp(g.stride, 0.0f, 1.0f), r = std::clamp(g.run, 0.0f, 1.0f);
+            const float s = engine::math::sin(kTwoPi * g.phase), k = std::clamp(g.stride, 0.0f, 1.0f), r = std::clamp(g.run, 0.0f, 1.0f);
             const float leg = k * (22.0f + 23.0f * r), arm = k * (18.0f + 27.0f * r) * (g.armed ? 0.7f : 1.0f);
             p.legL = {leg * s, 0.0f, 0.0f};
             p.legR = {-leg * s, 0.0f, 0.0f};
@@ -194,8 +195,8 @@ RigPose rigPoseOf(RigMotion motion, float t, const RigGait& g) {
         case RigMotion::Dizzy: {
             const float e = keys(t, {{0.0f, 0.0f}, {0.1f, 1.0f}, {0.85f, 1.0f}, {1.0f, 0.0f}});
             const float w = g.time * 7.0f;
-            p.model = {5.0f * std::cos(w) * e, 0.0f, 9.0f * std::sin(w) * e};
-            p.head = {6.0f * e, 0.0f, -12.0f * std::sin(w + 0.6f) * e};
+            p.model = {5.0f * engine::math::cos(w) * e, 0.0f, 9.0f * engine::math::sin(w) * e};
+            p.head = {6.0f * e, 0.0f, -12.0f * engine::math::sin(w + 0.6f) * e};
             p.armL = {10.0f * e, 0.0f, -14.0f * e};
             p.armR = {rest + 10.0f * e, 0.0f, 14.0f * e};
             p.legL = {0.0f, 0.0f, -4.0f * e};
@@ -354,7 +355,7 @@ void Rig::LateUpdate() {
     if (legL_.object) {
         const float legLength = std::max(legL_.restPosition.y, 0.1f);
         const float swing = glm::radians(std::max(std::abs(p.legL.x), std::abs(p.legR.x)));
-        if (motion == RigMotion::Move) p.lift.y -= legLength * (1.0f - std::cos(swing)) * 0.8f;
+        if (motion == RigMotion::Move) p.lift.y -= legLength * (1.0f - engine::math::cos(swing)) * 0.8f;
     }
     pose_ = p;
 

@@ -10,7 +10,9 @@
 // kicks, a flinch when hit, a wobble with circling stars when dizzy, and a
 // fall when dead. It changes nothing but the model's transforms, the tint of
 // its renderers and two effect objects of its own under the model, so
-// gameplay and headless runs are the same with or without it.
+// gameplay and headless runs are the same with or without it. Its poses use
+// engine::math all the same, so that two builds' worlds agree object for
+// object (which is how a replay is checked).
 
 #include <string_view>
 #include <vector>

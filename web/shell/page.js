@@ -82,13 +82,76 @@
     note.hidden = false;
     setTimeout(() => { note.hidden = true; }, 8000);
   }
+  // IndexedDB only writes after the event that asked for it has returned, and
+  // a page being reloaded or closed may never get there. So each flush first
+  // puts the whole data folder into localStorage, which is written at once;
+  // the next start lays that journal over what IndexedDB holds, and a flush
+  // that reached IndexedDB clears it.
+  const JOURNAL = "forest-saves-journal";
+  function folderFiles() {
+    const FS = Module.FS, out = {};
+    for (const name of FS.readdir(DATA_DIR)) {
+      const path = DATA_DIR + "/" + name;
+      if (name === "." || name === ".." || !FS.isFile(FS.stat(path).mode)) continue;
+      const bytes = FS.readFile(path);
+      let text = "";
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      out[name] = btoa(text);
+    }
+    return out;
+  }
+  function writeJournal() {
+    try {
+      localStorage.setItem(JOURNAL, JSON.stringify({ files: folderFiles() }));
+      return true;
+    } catch (e) {
+      return false;  // no room or no localStorage: IndexedDB alone, as before
+    }
+  }
+  // Said when IndexedDB fails but localStorage keeps the saves.
+  const kDatabaseOnly = "浏览器数据库不可用：进度改存于本地存储";
+  function journalWorks() {
+    try {
+      localStorage.setItem(JOURNAL + "-probe", "1");
+      localStorage.removeItem(JOURNAL + "-probe");
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+  function clearJournal() {
+    try { localStorage.removeItem(JOURNAL); } catch (e) { /* nothing to clear */ }
+  }
+  // A journal left by a flush that never reached IndexedDB is newer than what IndexedDB holds.
+  function applyJournal() {
+    let journal = null;
+    try { journal = JSON.parse(localStorage.getItem(JOURNAL) || "null"); } catch (e) { journal = null; }
+    if (!journal || typeof journal.files !== "object" || journal.files === null) return false;
+    const FS = Module.FS;
+    for (const name of FS.readdir(DATA_DIR)) {
+      const path = DATA_DIR + "/" + name;
+      if (name !== "." && name !== ".." && FS.isFile(FS.stat(path).mode) && !(name in journal.files)) FS.unlink(path);
+    }
+    for (const [name, data] of Object.entries(journal.files)) {
+      if (!/^[^/\0]+$/.test(name) || name === "." || name === ".." || typeof data !== "string") continue;
+      const text = atob(data), bytes = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+      FS.writeFile(DATA_DIR + "/" + name, bytes);
+    }
+    return true;
+  }
   function flush() {
-    if (flushing) { flushAgain = true; return; }
+    if (flushing) { flushAgain = true; writeJournal(); return; }
     flushing = true;
+    const journalled = writeJournal();
     Module.FS.syncfs(false, (err) => {
       flushing = false;
-      if (err) storageProblem("无法保存进度：浏览器存储已满或被拒绝");
-      else flushes++;
+      if (err) {
+        storageProblem(journalled ? kDatabaseOnly : "无法保存进度：浏览器存储已满或被拒绝");
+      } else {
+        flushes++;
+        if (!flushAgain) clearJournal();
+      }
       if (flushAgain) { flushAgain = false; flush(); }
     });
   }
@@ -103,8 +166,12 @@
     const finish = (err) => {
       if (done) return;
       done = true;
-      if (err) storageProblem("浏览器存储不可用：本次进度不会保存");
+      let journalled = false;
+      try { journalled = applyJournal(); } catch (e) { journalled = false; }
+      if (err) storageProblem(journalWorks() ? kDatabaseOnly : "浏览器存储不可用：本次进度不会保存");
       Module.removeRunDependency("storage");
+      // What the journal brought back goes to IndexedDB once the game has started.
+      if (journalled && !err) Module.postRun = [].concat(Module.postRun || [], () => flush());
     };
     try {
       FS.syncfs(true, finish);
@@ -121,7 +188,7 @@
     if (!booted || on === hidden) return;
     hidden = on;
     Module._forest_pause(on ? 1 : 0);
-    if (on && !storageError) flush();
+    if (on) flush();
   }
   document.addEventListener("visibilitychange", () => pause(document.visibilityState === "hidden"));
   window.addEventListener("pagehide", () => pause(true));
@@ -215,7 +282,7 @@
     printErr: (t) => console.warn(t),
     onFatal: (why) => fatal("游戏无法启动：" + why),
     openDocument,
-    onGameEnded: () => { ended = true; if (!storageError) flush(); },
+    onGameEnded: () => { ended = true; flush(); },
     onAbort: (what) => fatal("游戏出错：" + what),
     setStatus: (s) => {
       const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(s || "");

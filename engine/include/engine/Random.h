@@ -19,6 +19,8 @@ public:
     int intExclusive(int a, int b);
     // a <= x <= b for reals.
     float floatInclusive(float a, float b);
+    // A hash of where the source stands, for checking that two runs drew alike.
+    std::uint64_t digest() const;
 
 private:
     std::uint64_t uniformBelow(std::uint64_t n);  // 0 <= x < n, unbiased

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Math.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/render/Mesh.h"
 
@@ -74,7 +75,7 @@ void NavGeometry::addPlane(const glm::vec3& center, const glm::vec2& size, int a
 
 void NavGeometry::addObstacleBox(const glm::vec3& center, const glm::vec3& size, float yawDegrees) {
     const float yaw = glm::radians(yawDegrees);
-    const float c = std::cos(yaw), s = std::sin(yaw);
+    const float c = math::cos(yaw), s = math::sin(yaw);
     const glm::vec3 h = size * 0.5f;
     Obstacle o;
     // The rotation of (x, z) by yaw about y, as Transform turns forward (+z).
@@ -90,11 +91,11 @@ void NavGeometry::addObstacleBox(const glm::vec3& center, const glm::vec3& size,
 void NavGeometry::addObstacleCylinder(const glm::vec3& center, float radius, float height, int segments) {
     segments = std::max(segments, 3);
     // The prism's sides touch the circle, so the prism holds the whole cylinder.
-    const float r = radius / std::cos(kPi / static_cast<float>(segments));
+    const float r = radius / math::cos(kPi / static_cast<float>(segments));
     Obstacle o;
     for (int i = 0; i < segments; ++i) {
         const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
-        o.footprint.push_back(glm::vec2(center.x + r * std::cos(a), center.z + r * std::sin(a)));
+        o.footprint.push_back(glm::vec2(center.x + r * math::cos(a), center.z + r * math::sin(a)));
     }
     o.ymin = center.y - height * 0.5f;
     o.ymax = center.y + height * 0.5f;

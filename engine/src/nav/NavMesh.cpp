@@ -13,6 +13,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSource.h"
 #include "nav/NavBuild.h"
@@ -145,6 +146,10 @@ dtObstacleAvoidanceParams avoidanceFor(int band) {
     p.weightToi = 1.0f + 3.0f * t;
     p.horizTime = 1.5f + 1.5f * t;
     p.gridSize = 33;
+    // Detour turns its samples by 2pi/divs and pi/divs with the C library's
+    // cosf and sinf: for 7 glibc and musl give the same bits (for 31 they do
+    // not), so the browser build steers as the desktop does; check both
+    // again before changing it.
     p.adaptiveDivs = 7;
     p.adaptiveRings = 2;
     p.adaptiveDepth = 3;
@@ -363,12 +368,12 @@ void NavMesh::afterStep(NavMeshAgent& a, float dt) {
         const float vx = ag->vel[0], vz = ag->vel[2];
         if (vx * vx + vz * vz > 1e-4f) {
             const glm::vec3 f = a.transform().forward();
-            const float have = std::atan2(f.x, f.z);
-            float diff = std::atan2(vx, vz) - have;
-            diff = std::remainder(diff, 2.0f * 3.14159265358979f);
+            const float have = math::atan2(f.x, f.z);
+            float diff = math::atan2(vx, vz) - have;
+            diff = std::remainder(diff, 2.0f * math::kPi);
             const float step = glm::radians(std::max(a.def_.angularSpeed, 0.0f)) * dt;
             const float turn = std::clamp(diff, -step, step);
-            if (std::abs(turn) > 1e-6f) a.transform().setRotation(glm::angleAxis(have + turn, kUp));
+            if (std::abs(turn) > 1e-6f) a.transform().setRotation(math::angleAxis(have + turn, kUp));
         }
     }
 

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "engine/World.h"
 #include "engine/render/MeshBuilder.h"
 
@@ -26,11 +27,11 @@ std::vector<glm::vec3> boxCorners(const glm::vec3& center, const glm::vec3& size
 std::vector<glm::vec3> cylinderRings(const glm::vec3& center, float radius, float height, int segments) {
     std::vector<glm::vec3> out;
     segments = std::max(segments, 3);
-    const float r = radius / std::cos(kPi / static_cast<float>(segments));
+    const float r = radius / math::cos(kPi / static_cast<float>(segments));
     for (int i = 0; i < segments; ++i) {
         const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
         for (float y : {-height * 0.5f, height * 0.5f})
-            out.push_back(center + glm::vec3(r * std::cos(a), y, r * std::sin(a)));
+            out.push_back(center + glm::vec3(r * math::cos(a), y, r * math::sin(a)));
     }
     return out;
 }

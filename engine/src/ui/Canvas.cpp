@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "engine/World.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -37,9 +38,9 @@ float Canvas::scaleFactorFor(glm::vec2 screen) const {
         return 1.0f;
     const float m = std::clamp(std::isfinite(matchWidthOrHeight) ? matchWidthOrHeight : 0.5f, 0.0f, 1.0f);
     // Blend on a log scale, so that 2x wider and 2x taller average to 1x, not 1.25x.
-    const float logW = std::log2(screen.x / referenceResolution.x);
-    const float logH = std::log2(screen.y / referenceResolution.y);
-    return std::exp2(logW + (logH - logW) * m);
+    const float logW = math::log2(screen.x / referenceResolution.x);
+    const float logH = math::log2(screen.y / referenceResolution.y);
+    return math::exp2(logW + (logH - logW) * m);
 }
 
 float Canvas::scaleFactor() const { return scaleFactorFor(world().input().screenSize); }

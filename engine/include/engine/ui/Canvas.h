@@ -47,7 +47,7 @@ struct LaidOutGraphic {
 };
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     Canvas() = default;
     explicit Canvas(RenderMode mode) : renderMode(mode) {}
@@ -104,7 +104,7 @@ private:
 // below; with blocksRaycasts off nothing below is hit by the pointer (a
 // dragged item view must not hide the slot under it); with interactable off
 // the buttons, toggles and sliders below ignore the pointer.
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
 public:
     float alpha = 1.0f;
     bool blocksRaycasts = true;
