@@ -46,12 +46,14 @@ int runWindowed(const Options& options) {
     Runner runner(options);
     if (!runner.boot()) return 1;
     // After boot, so the "runs silent" line reaches the log file.
-    runner.world().setAudioBackend(render::openAudioBackend(runner.world().log()));
-    // The music loops take a while to synthesise; a thread renders every clip
-    // while the first frames are drawn, and a play that comes first waits for
-    // its own clip only. Joined when the run ends.
+    auto audio = render::openAudioBackend(runner.world().log());
+    // The music loops take a while to synthesise; with a sound device a thread
+    // renders every clip while the first frames are drawn, and a play that
+    // comes first waits for its own clip only. Joined when the run ends.
     std::future<void> clipsRendered;
-    if constexpr (engine::kHasThreads) clipsRendered = std::async(std::launch::async, game::renderAudioClips);
+    if (engine::kHasThreads && !dynamic_cast<engine::NullAudioBackend*>(audio.get()))
+        clipsRendered = std::async(std::launch::async, game::renderAudioClips);
+    runner.world().setAudioBackend(std::move(audio));
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
