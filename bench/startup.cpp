@@ -1,6 +1,6 @@
 // Start-up of the game as a player's process sees it, beside its floor: the
-// same binary started and stopped at once (--help: the loader, the libraries'
-// initialisers and the command line, nothing of the game). HeadlessHome boots
+// same binary started and stopped at once (a refused --seed: the loader, the
+// libraries' initialisers and the command line, nothing of the game). HeadlessHome boots
 // to the home scene and runs one frame (`forest --headless --scene GameHome
 // --frames 1`), which includes loading and, at quit, saving the seven files;
 // HeadlessStart does the same on the start screen. Each iteration is one whole
@@ -65,13 +65,14 @@ int runOnce(const std::vector<std::string>& args) {
 
 std::map<std::string, double> gMedianMs;
 
-void runProcess(benchmark::State& state, const std::string& label, const std::vector<std::string>& args) {
+void runProcess(benchmark::State& state, const std::string& label, const std::vector<std::string>& args,
+                int expected = 0) {
     std::vector<double> ms;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const int status = runOnce(args);
         const auto t1 = std::chrono::steady_clock::now();
-        if (status != 0) {
+        if (status != expected) {
             state.SkipWithError(("forest exited with status " + std::to_string(status)).c_str());
             return;
         }
@@ -83,7 +84,8 @@ void runProcess(benchmark::State& state, const std::string& label, const std::ve
     state.counters["median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
 }
 
-void BM_BareProcess(benchmark::State& state) { runProcess(state, "bare", {"--help"}); }
+// Refused by the command line with status 2 before anything of the game is made.
+void BM_BareProcess(benchmark::State& state) { runProcess(state, "bare", {"--seed", "none"}, 2); }
 BENCHMARK(BM_BareProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_HeadlessHome(benchmark::State& state) {
@@ -107,7 +109,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (!dataDir().empty()) std::filesystem::remove_all(dataDir(), ec);
     const double bare = gMedianMs.count("bare") ? gMedianMs["bare"] : 0.0;
-    std::printf("\nprocess start to exit / the bare process (--help), medians\n");
+    std::printf("\nprocess start to exit / the bare process (a refused --seed), medians\n");
     for (const char* label : {"home", "start"})
         if (gMedianMs.count(label) && bare > 0)
             std::printf("  headless %-5s: %.1f ms / %.1f ms = %.2f\n", label, gMedianMs[label], bare,
