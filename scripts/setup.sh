@@ -23,3 +23,6 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends "${packages[@]}"
+# The browser tests' npm packages, as pinned in web/tests/package-lock.json,
+# into the build tree.
+bash "$(dirname "${BASH_SOURCE[0]}")/web_setup.sh"

@@ -22,9 +22,8 @@ if [ "${FOREST_WEB:-1}" != 0 ]; then
   bash scripts/web.sh
   # Every text the game shows has its glyphs in the page's cut-down font.
   FOREST_FONT=build/web-work/forest-font.ttf build/release/test_render --gtest_filter='GameTexts.*'
-  for check in web_determinism browser_tests; do
-    if [ -f "scripts/$check.sh" ]; then bash "scripts/$check.sh"; fi
-  done
+  bash scripts/web_determinism.sh
+  bash scripts/browser_tests.sh
   # The Android package around the same page: built, its manifest and
   # signature checked, its page run in chromium at the shell's origin.
   bash scripts/apk_check.sh
