@@ -72,6 +72,19 @@ std::optional<std::string> checkOptions(const Options& o) {
         return "--battle cannot go with --script: --battle plays a script of its own to enter the battle";
     if (o.autoplay && !o.battle.empty())
         return "--autoplay cannot go with --battle: the bot picks its own levels";
+    // A replay brings its own seed, first scene, input and length.
+    if (!o.replay.empty()) {
+        const std::pair<bool, const char*> fromTheRecording[] = {
+            {!o.script.empty(), "--script"}, {o.autoplay, "--autoplay"},      {!o.battle.empty(), "--battle"},
+            {!o.scene.empty(), "--scene"},   {o.seedGiven, "--seed"},         {o.frames.has_value(), "--frames"},
+            {o.seconds.has_value(), "--seconds"}, {!o.record.empty(), "--record"}};
+        for (const auto& [given, name] : fromTheRecording)
+            if (given)
+                return std::string("--replay cannot go with ") + name +
+                       ": the recording holds the run's seed, first scene, input and length";
+    }
+    if (!o.bench.empty() && (!o.record.empty() || !o.replay.empty()))
+        return "--bench draws a fixed battle: it cannot be recorded or replayed";
     if (!o.screenshotDir.empty() && o.screenshotEvery <= 0.0) return "--screenshot-dir needs --screenshot-every";
     if (o.headless) {
         const std::pair<bool, const char*> windowOnly[] = {{!o.screenshot.empty(), "--screenshot"},
@@ -114,6 +127,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     auto* h = cli.add_option("--height", height, "Window height");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
     auto* bench = cli.add_option("--bench", o.bench, "Benchmark mode (render)");
+    auto* record = cli.add_option("--record", o.record, "Write a recording of the run (seed, input) to this file");
+    auto* replay = cli.add_option("--replay", o.replay, "Play a recording back, frame for frame");
     // Debugging two builds that should replay alike; not in the help.
     cli.add_option("--trace-every", o.traceEvery, "State digest on stderr every N frames")->group("");
     cli.add_flag("--trace-objects", o.traceObjects, "List every object in the digest lines")->group("");
@@ -127,13 +142,14 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         return std::optional<int>(2);
     };
     // A text option given with nothing in it would silently mean "not given".
-    for (CLI::Option* opt : {dataDir, scene, report, log, battle, script, shot, shotDir, bench})
+    for (CLI::Option* opt : {dataDir, scene, report, log, battle, script, shot, shotDir, bench, record, replay})
         if (opt->count() && opt->as<std::string>().empty()) return refuse(opt->get_name() + " needs a value");
 
     if (seedOpt->count()) {
         const auto v = wholeNumber<std::uint64_t>(seed, 0, UINT64_MAX);
         if (!v) return refuse("--seed: " + shown(seed) + " is not a whole number from 0 to 18446744073709551615");
         o.seed = *v;
+        o.seedGiven = true;
     }
     if (fr->count()) {
         const auto v = wholeNumber<long>(frames, 0, kMaxFrames);
@@ -164,12 +180,18 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
                           std::to_string(kMaxWindowSide));
         *out = *v;
     }
-    if (!o.script.empty()) {
+    for (auto [opt, path] : {std::pair{script, &o.script}, std::pair{replay, &o.replay}}) {
+        if (path->empty()) continue;
         std::error_code ec;
-        if (std::filesystem::is_directory(o.script, ec))
-            return refuse("--script: " + shown(o.script) + " is a directory");
-        if (!std::filesystem::exists(o.script, ec)) return refuse("--script: no file " + shown(o.script));
+        if (std::filesystem::is_directory(*path, ec)) return refuse(opt->get_name() + ": " + shown(*path) + " is a directory");
+        if (!std::filesystem::exists(*path, ec)) return refuse(opt->get_name() + ": no file " + shown(*path));
     }
+    if (!o.record.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(o.record, ec)) return refuse("--record: " + shown(o.record) + " is a directory");
+    }
+    if (!o.replay.empty() && !dataDir->count())
+        return refuse("--replay needs a --data-dir: the replay writes the recording's save files there");
     if (auto problem = checkOptions(o)) return refuse(*problem);
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
     return std::nullopt;

@@ -12,6 +12,7 @@ struct Options {
     bool headless = false;
     std::string dataDir;            // empty: the user's data directory
     std::uint64_t seed = 1;
+    bool seedGiven = false;         // --seed was on the command line
     std::optional<long> frames;     // stop after this many frames ...
     std::optional<double> seconds;  // ... or this much game time
     std::string scene;              // first scene; empty: the default
@@ -28,6 +29,8 @@ struct Options {
     int height = 720;
     bool fullscreen = false;
     std::string bench;              // benchmark mode name (renderer)
+    std::string record;             // write the run's recording here at exit
+    std::string replay;             // play this recording instead of any input
     long traceEvery = 0;            // a state digest on stderr every this many frames (0: none)
     bool traceObjects = false;      // ... with a line per object
 };

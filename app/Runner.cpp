@@ -1,6 +1,8 @@
 #include "Runner.h"
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 
 #include "StateTrace.h"
@@ -49,6 +51,7 @@ bool Runner::boot() {
     if (lock == engine::FolderLockResult::Unlockable)
         std::cerr << "forest: warning: cannot lock the data directory " << shown(options_.dataDir) << " ("
                   << lockError << "); another instance on it could overwrite this one's saves\n";
+    if (!takeFiles()) return false;
     if (!options_.log.empty() && !w.log().openFile(options_.log)) {
         std::cerr << "forest: --log: cannot open " << shown(options_.log) << " for appending\n";
         return false;
@@ -56,11 +59,13 @@ bool Runner::boot() {
     w.log().setMinLevel(options_.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
     w.setDataDirectory(options_.dataDir);
     w.prefs().open(options_.dataDir + "/prefs.json", &w.log());
-    w.random().reseed(options_.seed);
+    const std::uint64_t seed = replay_ ? replay_->seed : options_.seed;
+    w.random().reseed(seed);
 
     game::registerContent(w);
     // --battle walks from the home screen, so without --scene it starts there.
-    const std::string first = !options_.scene.empty()  ? options_.scene
+    const std::string first = replay_                    ? replay_->scene
+                              : !options_.scene.empty()  ? options_.scene
                               : !options_.battle.empty() ? std::string(game::kHomeScene)
                                                          : game::defaultFirstScene();
     if (!w.hasScene(first)) {
@@ -81,13 +86,24 @@ bool Runner::boot() {
         return false;
     }
     if (options_.autoplay && !script_) bot_ = std::make_unique<bot::Bot>(options_.seed);
+    if (recorder_) {
+        recorder_->recording().seed = seed;
+        recorder_->recording().scene = first;
+    }
+    if (replay_) player_.emplace(*replay_);
     booted_ = true;
     return true;
 }
 
 void Runner::step(float dt) {
-    if (script_) script_->beforeFrame(*world_);
-    if (bot_) bot_->beforeFrame(*world_);
+    if (player_) {
+        // The recorded input and frame time stand for whatever the front end gathered.
+        dt = player_->apply(framesRun_, world_->input());
+    } else {
+        if (script_) script_->beforeFrame(*world_);
+        if (bot_) bot_->beforeFrame(*world_);
+    }
+    if (recorder_) recorder_->capture(framesRun_, dt, world_->input());
     world_->step(dt);
     ++framesRun_;
     if (options_.traceEvery > 0 && framesRun_ % options_.traceEvery == 0)
@@ -101,6 +117,7 @@ void Runner::step(float dt) {
 
 bool Runner::finished() const {
     if (world_->quitting()) return true;
+    if (replay_) return framesRun_ >= replay_->frames;
     if (!options_.battle.empty() && !battleStarted_) {
         // The way to the battle failed (a missing button, a timed-out wait).
         return script_ && script_->done();
@@ -128,7 +145,71 @@ bool Runner::shutdown() {
         }
     }
     world_->quit();
-    return reportWritten_;
+    if (recorder_ && booted_) recordingWritten_ = writeRecording();
+    return reportWritten_ && recordingWritten_;
+}
+
+bool Runner::takeFiles() {
+    namespace fs = std::filesystem;
+    if (!options_.record.empty()) {
+        recorder_.emplace();
+        for (const std::string& name : Recording::keptFileNames()) {
+            const fs::path path = fs::path(options_.dataDir) / name;
+            std::error_code ec;
+            if (!fs::is_regular_file(path, ec)) continue;
+            std::ifstream in(path, std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!in.good() && !in.eof()) {
+                std::cerr << "forest: --record: cannot read " << shown(path.string()) << '\n';
+                return false;
+            }
+            // A start-up would not read a larger file either.
+            if (bytes.size() > Recording::kMaxFileBytes) continue;
+            recorder_->recording().files.emplace_back(name, std::move(bytes));
+        }
+    }
+    if (!options_.replay.empty()) {
+        std::string error;
+        replay_ = Recording::load(options_.replay, error);
+        if (!replay_) {
+            std::cerr << "forest: --replay: " << shown(options_.replay) << " is refused: " << error << '\n';
+            return false;
+        }
+        // The replay starts from the recorded files, so it must not meet (or overwrite) others.
+        for (const std::string& name : Recording::keptFileNames()) {
+            std::error_code ec;
+            if (fs::exists(fs::path(options_.dataDir) / name, ec)) {
+                std::cerr << "forest: --replay: the data directory " << shown(options_.dataDir) << " already holds "
+                          << shown(name) << "; replay into a new or empty folder\n";
+                return false;
+            }
+        }
+        for (const auto& [name, bytes] : replay_->files) {
+            std::ofstream out(fs::path(options_.dataDir) / name, std::ios::binary | std::ios::trunc);
+            out << bytes;
+            out.close();
+            if (!out) {
+                std::cerr << "forest: --replay: cannot write " << shown(name) << " into " << shown(options_.dataDir)
+                          << '\n';
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Runner::writeRecording() {
+    Recording& rec = recorder_->recording();
+    rec.frames = framesRun_;
+    if (rec.changes.empty()) rec.changes.push_back({0, kFixedStep, world_->input()});
+    std::ofstream out(options_.record, std::ios::binary | std::ios::trunc);
+    out << rec.text();
+    out.close();
+    if (!out) {
+        std::cerr << "forest: --record: cannot write " << shown(options_.record) << '\n';
+        return false;
+    }
+    return true;
 }
 
 int Runner::end() {
@@ -155,7 +236,7 @@ int Runner::end() {
 
 int Runner::runHeadless() {
     if (!boot()) return 1;
-    if (!options_.frames && !options_.seconds) {
+    if (!options_.frames && !options_.seconds && !replay_) {
         std::cerr << "forest: a headless run needs --frames or --seconds\n";
         shutdown();
         return 2;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "InputScript.h"
+#include "Recording.h"
 #include "Options.h"
 #include "engine/World.h"
 
@@ -56,6 +57,16 @@ private:
     long limitFrom_ = 0;
     double limitFromTime_ = 0.0;
     bool battleStarted_ = false;
+    // --record: the input of every frame; --replay: the recording played.
+    std::optional<Recorder> recorder_;
+    std::optional<Recording> replay_;
+    std::optional<Player> player_;
+    bool recordingWritten_ = true;
+
+    // Reads the data folder's kept files into the recording (--record), or
+    // writes the recording's into the data folder (--replay); false and a message when it cannot.
+    bool takeFiles();
+    bool writeRecording();
 };
 
 }  // namespace app

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <iostream>
 
 #include "Runner.h"
+#include "content/audio/AudioClips.h"
+#include "engine/Platform.h"
 
 #ifdef FOREST_HAS_WINDOW
 #include "render/Benchmark.h"
@@ -44,7 +47,14 @@ int runWindowed(const Options& options) {
     Runner runner(options);
     if (!runner.boot()) return 1;
     // After boot, so the "runs silent" line reaches the log file.
-    runner.world().setAudioBackend(render::openAudioBackend(runner.world().log()));
+    auto audio = render::openAudioBackend(runner.world().log());
+    // The music loops take a while to synthesise; with a sound device a thread
+    // renders every clip while the first frames are drawn, and a play that
+    // comes first waits for its own clip only. Joined when the run ends.
+    std::future<void> clipsRendered;
+    if (engine::kHasThreads && !dynamic_cast<engine::NullAudioBackend*>(audio.get()))
+        clipsRendered = std::async(std::launch::async, game::renderAudioClips);
+    runner.world().setAudioBackend(std::move(audio));
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

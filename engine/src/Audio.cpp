@@ -7,6 +7,32 @@
 
 namespace engine {
 
+AudioClip::AudioClip(std::string clipName, int rate, std::vector<float> samples)
+    : name(std::move(clipName)), sampleRate(rate), samples_(std::move(samples)), frames_(samples_.size()) {}
+
+AudioClip::AudioClip(std::string clipName, int rate, std::size_t frames, Recipe recipe)
+    : name(std::move(clipName)), sampleRate(rate), rendered_(!recipe), recipe_(std::move(recipe)), frames_(frames) {}
+
+const std::vector<float>& AudioClip::samples() const {
+    if (!rendered()) {
+        std::call_once(once_, [this] {
+            samples_ = recipe_();
+            samples_.resize(frames_, 0.0f);
+            rendered_.store(true, std::memory_order_release);
+        });
+    }
+    return samples_;
+}
+
+void AudioClip::setSamples(std::vector<float> samples) {
+    // Marks the once as spent, so a recipe never runs over the given samples.
+    std::call_once(once_, [] {});
+    samples_ = std::move(samples);
+    frames_ = samples_.size();
+    recipe_ = nullptr;
+    rendered_.store(true, std::memory_order_release);
+}
+
 void NullAudioBackend::play(std::uint32_t sourceId, const std::shared_ptr<const AudioClip>& clip, float, bool loop) {
     stop(sourceId);
     if (clip) voices_.push_back({sourceId, clip->length(), loop});

@@ -147,14 +147,11 @@ public:
     }
 
     std::shared_ptr<engine::Sprite> sprite(const std::string& name) const {
-        auto s = std::make_shared<engine::Sprite>();
-        s->name = name;
-        s->width = s->height = size_;
-        s->rgba.resize(px_.size() * 4);
+        std::vector<std::uint8_t> rgba(px_.size() * 4);
         for (std::size_t i = 0; i < px_.size(); ++i)
             for (int k = 0; k < 4; ++k)
-                s->rgba[i * 4 + k] = static_cast<std::uint8_t>(std::lround(std::clamp(px_[i][k], 0.0f, 1.0f) * 255.0f));
-        return s;
+                rgba[i * 4 + k] = static_cast<std::uint8_t>(std::lround(std::clamp(px_[i][k], 0.0f, 1.0f) * 255.0f));
+        return std::make_shared<engine::Sprite>(name, size_, size_, std::move(rgba));
     }
 
 private:
@@ -366,8 +363,8 @@ std::shared_ptr<engine::Sprite> makeIcon(const std::string& type, int star, cons
         for (int x = 0; x < kIconSize; ++x) {
             const int sx = int((float(x) - ox) / scale), sy = int((float(y) - oy) / scale);
             if (sx < 0 || sy < 0 || sx >= kIconSize || sy >= kIconSize) continue;
-            const std::uint8_t* src = &art->rgba[(std::size_t(sy) * kIconSize + sx) * 4];
-            std::uint8_t* dst = &base->rgba[(std::size_t(y) * kIconSize + x) * 4];
+            const std::uint8_t* src = &art->rgba()[(std::size_t(sy) * kIconSize + sx) * 4];
+            std::uint8_t* dst = &base->pixels()[(std::size_t(y) * kIconSize + x) * 4];
             const float a = src[3] / 255.0f;
             for (int k = 0; k < 3; ++k) dst[k] = std::uint8_t(std::lround(src[k] * a + dst[k] * (1.0f - a)));
             dst[3] = std::uint8_t(std::lround(255.0f * (a + dst[3] / 255.0f * (1.0f - a))));
@@ -376,6 +373,14 @@ std::shared_ptr<engine::Sprite> makeIcon(const std::string& type, int star, cons
 }
 
 // ---------------------------------------------------------------- the set
+
+// An icon whose pixels are painted when a renderer first uploads it (headless
+// runs never do): the size is fixed, the drawing runs once.
+std::shared_ptr<engine::Sprite> later(const std::string& name, std::function<std::shared_ptr<engine::Sprite>()> draw) {
+    return std::make_shared<engine::Sprite>(name, kIconSize, kIconSize, [draw = std::move(draw)] {
+        return std::move(draw()->pixels());
+    });
+}
 
 struct IconSet {
     std::vector<std::string> names;
@@ -392,23 +397,27 @@ IconSet buildIcons() {
         for (const char* type : kTypesInOrder) set.names.push_back(std::string(type) + "Star" + std::to_string(star));
     for (const std::string& name : set.names) {
         const std::size_t cut = name.find("Star");
-        set.icons[name] = makeIcon(name.substr(0, cut), name.back() - '0', name);
+        set.icons[name] = later(name, [type = name.substr(0, cut), star = name.back() - '0', name] {
+            return makeIcon(type, star, name);
+        });
     }
     for (const char* type : {"Sword", "Glove", "Shield", "Armor", "Helmet", "Boot"}) {
-        Raster r(kIconSize);
-        kEquipDrawers.at(type)(r, flatPalette(rgb(0.80f, 0.78f, 0.70f)));
-        r.fade(0.30f);
-        set.silhouettes[type] = r.sprite(silhouetteName(type));
+        set.silhouettes[type] = later(silhouetteName(type), [type] {
+            Raster r(kIconSize);
+            kEquipDrawers.at(type)(r, flatPalette(rgb(0.80f, 0.78f, 0.70f)));
+            r.fade(0.30f);
+            return r.sprite(silhouetteName(type));
+        });
     }
-    {
+    set.slot = later(kEmptySlotSprite, [] {
         Raster r(kIconSize);
         const float s = float(kIconSize);
         r.paint(roundRect(0, 0, s, s, 12), rgb(0.42f, 0.36f, 0.24f, 0.95f));
         r.paint(roundRect(4, 4, s - 4, s - 4, 9), rgb(0.06f, 0.06f, 0.05f, 0.92f));
         r.paint(roundRect(6, 6, s - 6, 12, 4), rgb(0.0f, 0.0f, 0.0f, 0.35f));  // inner shadow along the top
-        set.slot = r.sprite(kEmptySlotSprite);
-    }
-    {
+        return r.sprite(kEmptySlotSprite);
+    });
+    set.star = later(kStarSprite, [] {
         Raster r(kIconSize);
         std::vector<glm::vec2> pts;
         for (int i = 0; i < 10; ++i) {
@@ -417,8 +426,8 @@ IconSet buildIcons() {
             pts.push_back({48 + rad * std::cos(a), 50 + rad * std::sin(a)});
         }
         r.paint(polygon(pts), rgb(1, 1, 1));
-        set.star = r.sprite(kStarSprite);
-    }
+        return r.sprite(kStarSprite);
+    });
     return set;
 }
 

@@ -5,8 +5,9 @@
 // the frame colour, the accents and the row of gems (one per star) tell the
 // grade, grey for star 1 up to gold for star 5.
 //
-// The pixels are made once per process and shared by every world; treat
-// them as read-only.
+// The sprites are made once per process and shared by every world; their
+// pixels are painted when first drawn (never in headless runs). Treat them
+// as read-only.
 
 #include <memory>
 #include <string>

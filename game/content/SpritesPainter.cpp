@@ -87,22 +87,25 @@ Paint radial(glm::vec2 centre, float radius, glm::vec4 inner, glm::vec4 outer) {
     };
 }
 
-Painter::Painter(int width, int height)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), glm::vec4(0.0f)) {}
+Painter::Painter(int width, int height) : width_(width), height_(height) {}
 
-void Painter::fill(const Sdf& shape, const Paint& paint) {
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-            const glm::vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-            const float coverage = std::clamp(0.5f - shape(p), 0.0f, 1.0f);
-            if (coverage <= 0.0f) continue;
-            glm::vec4 c = paint(p);
-            const float a = std::clamp(c.w, 0.0f, 1.0f) * coverage;
-            glm::vec4& dst = pixels_[static_cast<std::size_t>(y) * width_ + x];
-            const glm::vec3 src = glm::clamp(glm::vec3(c), 0.0f, 1.0f) * a;
-            dst = glm::vec4(src + glm::vec3(dst) * (1.0f - a), a + dst.w * (1.0f - a));
-        }
+void Painter::fill(const Sdf& shape, const Paint& paint) { fills_.push_back({shape, paint}); }
+
+std::vector<glm::vec4> Painter::paintAll(int width, int height, const std::vector<Fill>& fills) {
+    std::vector<glm::vec4> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), glm::vec4(0.0f));
+    for (const auto& [shape, paint] : fills)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const glm::vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+                const float coverage = std::clamp(0.5f - shape(p), 0.0f, 1.0f);
+                if (coverage <= 0.0f) continue;
+                glm::vec4 c = paint(p);
+                const float a = std::clamp(c.w, 0.0f, 1.0f) * coverage;
+                glm::vec4& dst = pixels[static_cast<std::size_t>(y) * width + x];
+                const glm::vec3 src = glm::clamp(glm::vec3(c), 0.0f, 1.0f) * a;
+                dst = glm::vec4(src + glm::vec3(dst) * (1.0f - a), a + dst.w * (1.0f - a));
+            }
+    return pixels;
 }
 
 void Painter::fillOutlined(const Sdf& shape, const Paint& paint, glm::vec4 outline, float width) {
@@ -112,32 +115,39 @@ void Painter::fillOutlined(const Sdf& shape, const Paint& paint, glm::vec4 outli
 
 glm::vec4 Painter::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return glm::vec4(0.0f);
-    const glm::vec4 c = pixels_[static_cast<std::size_t>(y) * width_ + x];
+    const glm::vec4 c = paintAll(width_, height_, fills_)[static_cast<std::size_t>(y) * width_ + x];
     return c.w > 0.0f ? glm::vec4(glm::vec3(c) / c.w, c.w) : glm::vec4(0.0f);
 }
 
 std::shared_ptr<engine::Sprite> Painter::sprite(std::string name) const {
-    std::vector<glm::vec4> straight(pixels_.size());
-    std::vector<char> known(pixels_.size(), 0);
-    for (std::size_t i = 0; i < pixels_.size(); ++i)
-        if (pixels_[i].w > 1e-4f) {
-            straight[i] = glm::vec4(glm::vec3(pixels_[i]) / pixels_[i].w, pixels_[i].w);
+    return std::make_shared<engine::Sprite>(std::move(name), width_, height_,
+                                            [w = width_, h = height_, fills = fills_] {
+                                                return spriteBytes(w, h, paintAll(w, h, fills));
+                                            });
+}
+
+std::vector<std::uint8_t> Painter::spriteBytes(int width, int height, const std::vector<glm::vec4>& pixels) {
+    std::vector<glm::vec4> straight(pixels.size());
+    std::vector<char> known(pixels.size(), 0);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        if (pixels[i].w > 1e-4f) {
+            straight[i] = glm::vec4(glm::vec3(pixels[i]) / pixels[i].w, pixels[i].w);
             known[i] = 1;
         }
     // Spread edge colours a few pixels into the transparent area (alpha stays 0).
     for (int pass = 0; pass < 3; ++pass) {
         std::vector<char> next = known;
-        for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x) {
-                const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * width + x;
                 if (known[i]) continue;
                 glm::vec3 sum(0.0f);
                 int n = 0;
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
                         const int nx = x + dx, ny = y + dy;
-                        if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_) continue;
-                        const std::size_t j = static_cast<std::size_t>(ny) * width_ + nx;
+                        if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+                        const std::size_t j = static_cast<std::size_t>(ny) * width + nx;
                         if (known[j]) {
                             sum += glm::vec3(straight[j]);
                             ++n;
@@ -150,15 +160,11 @@ std::shared_ptr<engine::Sprite> Painter::sprite(std::string name) const {
             }
         known = std::move(next);
     }
-    auto s = std::make_shared<engine::Sprite>();
-    s->name = std::move(name);
-    s->width = width_;
-    s->height = height_;
-    s->rgba.resize(pixels_.size() * 4);
-    for (std::size_t i = 0; i < pixels_.size(); ++i)
+    std::vector<std::uint8_t> rgba(pixels.size() * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
         for (int k = 0; k < 4; ++k)
-            s->rgba[i * 4 + k] = static_cast<std::uint8_t>(std::clamp(straight[i][k], 0.0f, 1.0f) * 255.0f + 0.5f);
-    return s;
+            rgba[i * 4 + k] = static_cast<std::uint8_t>(std::clamp(straight[i][k], 0.0f, 1.0f) * 255.0f + 0.5f);
+    return rgba;
 }
 
 }  // namespace game::sprites

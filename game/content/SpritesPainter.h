@@ -2,7 +2,10 @@
 // A small raster canvas for the procedural UI art. Shapes are signed distance
 // functions in pixels (origin at the top-left corner, y down, as sprite rows
 // run); painting covers where the distance is below zero with one pixel of
-// anti-aliasing and composites "over" what is already there.
+// anti-aliasing and composites "over" what is already there. The painter
+// keeps the list of fills and lays them down only when the pixels are asked
+// for: a sprite it makes is painted when a renderer first uploads it, so
+// headless runs never paint.
 
 #include <functional>
 #include <memory>
@@ -49,20 +52,29 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // Paints the shape over the canvas.
+    // Paints the shape over the canvas (when the pixels are made).
     void fill(const Sdf& shape, const Paint& paint);
     void fill(const Sdf& shape, glm::vec4 color) { fill(shape, solid(color)); }
     // The shape filled, with an outline of `width` pixels laid over its edge, inside.
     void fillOutlined(const Sdf& shape, const Paint& paint, glm::vec4 outline, float width);
     // The colour at a pixel (straight alpha).
     glm::vec4 at(int x, int y) const;
-    // The canvas as a sprite. Transparent pixels take the colour of their
-    // painted neighbours, so linear filtering shows no dark fringe at edges.
+    // The canvas as a sprite, painted on first use. Transparent pixels take the
+    // colour of their painted neighbours, so linear filtering shows no dark
+    // fringe at edges.
     std::shared_ptr<engine::Sprite> sprite(std::string name) const;
 
 private:
+    struct Fill {
+        Sdf shape;
+        Paint paint;
+    };
+    // Every fill laid down in order, premultiplied alpha.
+    static std::vector<glm::vec4> paintAll(int width, int height, const std::vector<Fill>& fills);
+    static std::vector<std::uint8_t> spriteBytes(int width, int height, const std::vector<glm::vec4>& pixels);
+
     int width_, height_;
-    std::vector<glm::vec4> pixels_;  // premultiplied alpha
+    std::vector<Fill> fills_;
 };
 
 }  // namespace game::sprites

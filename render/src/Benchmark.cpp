@@ -74,16 +74,14 @@ engine::ui::Text& text(GameObject& parent, const char* name, std::string s, int 
 
 // A white disc with a soft edge, for the joystick.
 std::shared_ptr<engine::Sprite> discSprite(int size) {
-    auto s = std::make_shared<engine::Sprite>();
-    s->name = "disc";
-    s->width = s->height = size;
-    s->rgba.resize(static_cast<std::size_t>(size) * size * 4);
+    auto s = std::make_shared<engine::Sprite>("disc", size, size,
+                                              std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 4));
     const float r = static_cast<float>(size) * 0.5f;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float d = std::hypot(static_cast<float>(x) + 0.5f - r, static_cast<float>(y) + 0.5f - r);
             const float a = std::clamp(r - d, 0.0f, 1.0f);
-            std::uint8_t* p = &s->rgba[(static_cast<std::size_t>(y) * size + x) * 4];
+            std::uint8_t* p = &s->pixels()[(static_cast<std::size_t>(y) * size + x) * 4];
             p[0] = p[1] = p[2] = 255;
             p[3] = static_cast<std::uint8_t>(a * 255.0f);
         }

@@ -25,7 +25,7 @@ int mixVolume(float volume) {
 // The clip as the device plays it: resampled to `rate` (linear), NaN as silence, within [-1, 1].
 std::vector<float> deviceSamples(const engine::AudioClip& clip, int rate) {
     std::vector<float> out;
-    const std::vector<float>& in = clip.samples;
+    const std::vector<float>& in = clip.samples();
     if (clip.sampleRate == rate || clip.sampleRate <= 0) {
         out = in;
     } else {

@@ -31,7 +31,7 @@ void SpriteAtlas::beginFrame() {
 
 const SpriteAtlas::Entry* SpriteAtlas::find(const std::shared_ptr<const engine::Sprite>& s) {
     if (!s || s->width <= 0 || s->height <= 0 ||
-        s->rgba.size() < static_cast<std::size_t>(s->width) * static_cast<std::size_t>(s->height) * 4)
+        s->rgba().size() < static_cast<std::size_t>(s->width) * static_cast<std::size_t>(s->height) * 4)
         return nullptr;
     auto it = entries_.find(s.get());
     // An address can be reused by a new sprite after the old one is freed.
@@ -40,7 +40,7 @@ const SpriteAtlas::Entry* SpriteAtlas::find(const std::shared_ptr<const engine::
     const std::optional<glm::ivec2> at = place(s->width, s->height);
     if (!at) return nullptr;
     for (int row = 0; row < s->height; ++row)
-        std::memcpy(texel(at->x, at->y + row), &s->rgba[static_cast<std::size_t>(row) * s->width * 4],
+        std::memcpy(texel(at->x, at->y + row), &s->rgba()[static_cast<std::size_t>(row) * s->width * 4],
                     static_cast<std::size_t>(s->width) * 4);
     const float inv = 1.0f / static_cast<float>(size());
     Entry e;

@@ -131,6 +131,23 @@ TEST_F(CommandLine, BadValuesAndCombinationsAreRefusedByName) {
         {{"--data-dir", data, "--frames", "1", "--screenshot-dir", folder}, "--screenshot-dir"},
         {{"--data-dir", data, "--bench", "render", "--autoplay"}, "--bench"},
         {{"--data-dir", data, "--bench", "paint"}, "--bench"},
+        // recordings: a replay brings its own seed, scene, input and length
+        {{"--headless", "--data-dir", data, "--frames", "1", "--record", ""}, "--record"},
+        {{"--headless", "--data-dir", data, "--frames", "1", "--record", folder}, "--record"},
+        {{"--headless", "--data-dir", data, "--frames", "1", "--record", missing}, "--record"},
+        {{"--headless", "--data-dir", data, "--replay", ""}, "--replay"},
+        {{"--headless", "--data-dir", data, "--replay", folder}, "--replay"},
+        {{"--headless", "--data-dir", data, "--replay", missing}, "--replay"},
+        {{"--headless", "--data-dir", data, "--replay", script}, "--replay"},  // not a recording
+        {{"--headless", "--replay", script}, "--replay"},                      // no --data-dir
+        {{"--headless", "--data-dir", data, "--replay", script, "--autoplay"}, "--autoplay"},
+        {{"--headless", "--data-dir", data, "--replay", script, "--script", script}, "--script"},
+        {{"--headless", "--data-dir", data, "--replay", script, "--battle", "1"}, "--battle"},
+        {{"--headless", "--data-dir", data, "--replay", script, "--scene", "GameHome"}, "--scene"},
+        {{"--headless", "--data-dir", data, "--replay", script, "--seed", "2"}, "--seed"},
+        {{"--headless", "--data-dir", data, "--replay", script, "--frames", "2"}, "--frames"},
+        {{"--headless", "--data-dir", data, "--replay", script, "--record", missing}, "--record"},
+        {{"--data-dir", data, "--bench", "render", "--record", missing}, "--bench"},
     };
     for (const Case& c : cases) {
         std::string line;

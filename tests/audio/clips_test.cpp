@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "content/audio/AudioContent.h"
 #include "content/audio/Synth.h"
@@ -10,6 +13,11 @@
 namespace {
 
 using game::ClipPtr;
+
+std::atomic<int>& renders() {
+    static std::atomic<int> count{0};
+    return count;
+}
 
 struct ClipCase {
     ClipPtr game::AudioClips::*clip;
@@ -48,7 +56,7 @@ TEST(SynthesisedClips, AreFiniteLoudEnoughNeverClipAndStartAndEndAtRest) {
         EXPECT_LE(clip->length(), c.maxSeconds);
         float peak = 0.0f;
         bool finite = true;
-        for (float s : clip->samples) {
+        for (float s : clip->samples()) {
             finite = finite && std::isfinite(s);
             peak = std::max(peak, std::abs(s));
         }
@@ -56,8 +64,8 @@ TEST(SynthesisedClips, AreFiniteLoudEnoughNeverClipAndStartAndEndAtRest) {
         EXPECT_LT(peak, 1.0f);
         EXPECT_GT(peak, 0.35f) << "peaks near -3 dBFS, not far below";
         if (!c.music) {
-            EXPECT_LT(std::abs(clip->samples.front()), 1e-3f) << "no click at the start";
-            EXPECT_LT(std::abs(clip->samples.back()), 1e-3f) << "no click at the end";
+            EXPECT_LT(std::abs(clip->samples().front()), 1e-3f) << "no click at the start";
+            EXPECT_LT(std::abs(clip->samples().back()), 1e-3f) << "no click at the end";
         }
     }
 }
@@ -68,7 +76,7 @@ TEST(SynthesisedClips, MusicLoopsJoinWithoutAStep) {
     const game::AudioClips& clips = game::audioClips();
     for (const ClipPtr& clip : {clips.home, clips.battle}) {
         SCOPED_TRACE(clip->name);
-        const std::vector<float>& s = clip->samples;
+        const std::vector<float>& s = clip->samples();
         const std::size_t n = s.size();
         ASSERT_GT(n, 1000u);
         float around = 0.0f;
@@ -80,6 +88,59 @@ TEST(SynthesisedClips, MusicLoopsJoinWithoutAStep) {
         EXPECT_LE(seam, 2.0f * around);
         EXPECT_LT(seam, 0.05f);
     }
+}
+
+// Each clip states its length before it is rendered (the null backend times
+// its voices by it); a recipe that made another count would be cut or padded.
+TEST(SynthesisedClips, EachRecipeMakesTheLengthItsClipStates) {
+    const auto& recipes = game::clipRecipes();
+    const std::vector<ClipPtr> all = game::audioClips().all();
+    ASSERT_EQ(recipes.size(), all.size());
+    for (std::size_t i = 0; i < recipes.size(); ++i) {
+        SCOPED_TRACE(recipes[i].name);
+        EXPECT_EQ(all[i]->name, recipes[i].name);
+        EXPECT_EQ(recipes[i].render().size(), all[i]->frames());
+    }
+}
+
+// Headless runs and tests play through the null backend, which needs the
+// lengths only: the music is never synthesised for them.
+TEST(SynthesisedClips, PlayingThroughTheNullBackendRendersNothing) {
+    renders() = 0;
+    std::vector<float> (*calls)() = [] {
+        ++renders();
+        return std::vector<float>(100, 0.25f);
+    };
+    auto clip = std::make_shared<const engine::AudioClip>("Lazy", 100, 100, calls);
+    engine::NullAudioBackend backend;
+    backend.play(1, clip, 1.0f, false);
+    EXPECT_TRUE(backend.isPlaying(1));
+    backend.update(0.5f);
+    EXPECT_TRUE(backend.isPlaying(1)) << "one second long, known without its samples";
+    backend.update(0.6f);
+    EXPECT_FALSE(backend.isPlaying(1));
+    EXPECT_FALSE(clip->rendered());
+    EXPECT_EQ(renders(), 0);
+}
+
+// The windowed game renders the clips on a thread while the first play may
+// ask for one on the main thread: the recipe runs once, both see its samples.
+TEST(SynthesisedClips, ARecipeRunsOnceWhenTwoThreadsAskAtOnce) {
+    renders() = 0;
+    std::vector<float> (*slow)() = [] {
+        ++renders();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return std::vector<float>{0.5f, 0.5f};  // short of the stated length: padded with silence
+    };
+    auto clip = std::make_shared<const engine::AudioClip>("Lazy", 100, 4, slow);
+    const std::vector<float>* seen = nullptr;
+    std::thread other([&] { seen = &clip->samples(); });
+    const std::vector<float>& here = clip->samples();
+    other.join();
+    EXPECT_EQ(renders(), 1);
+    EXPECT_EQ(seen, &here);
+    EXPECT_EQ(here, (std::vector<float>{0.5f, 0.5f, 0.0f, 0.0f}));
+    EXPECT_TRUE(clip->rendered());
 }
 
 TEST(SynthesisedClips, AreListedOnceInEachWorldsResources) {

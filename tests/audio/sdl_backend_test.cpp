@@ -16,12 +16,9 @@ namespace {
 using render::SdlAudioBackend;
 
 std::shared_ptr<const engine::AudioClip> tone(const char* name, float seconds, int rate) {
-    auto clip = std::make_shared<engine::AudioClip>();
-    clip->name = name;
-    clip->sampleRate = rate;
-    clip->samples.resize(std::size_t(seconds * float(rate)));
-    for (std::size_t i = 0; i < clip->samples.size(); ++i) clip->samples[i] = 0.5f * std::sin(float(i) * 0.05f);
-    return clip;
+    std::vector<float> samples(std::size_t(seconds * float(rate)));
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f * std::sin(float(i) * 0.05f);
+    return std::make_shared<engine::AudioClip>(name, rate, std::move(samples));
 }
 
 // Waits (a bounded while) for the mixer thread to finish a short clip.

@@ -125,8 +125,8 @@ TEST_F(NewGame, InitDataAgainStartsOverWithoutGrowingLists) {
 
 TEST_F(NewGame, AssetArraysComeFromTheirResourceFolders) {
     auto& res = world->resources();
-    res.add("ItemsSprite", "SwordStar1", std::make_shared<engine::Sprite>(engine::Sprite{"SwordStar1", 1, 1, {}}));
-    res.add("ItemsSprite", "GloveStar1", std::make_shared<engine::Sprite>(engine::Sprite{"GloveStar1", 1, 1, {}}));
+    res.add("ItemsSprite", "SwordStar1", std::make_shared<engine::Sprite>("SwordStar1", 1, 1, std::vector<std::uint8_t>{}));
+    res.add("ItemsSprite", "GloveStar1", std::make_shared<engine::Sprite>("GloveStar1", 1, 1, std::vector<std::uint8_t>{}));
     res.add("ItemsEquip", "SwordStar1", std::make_shared<engine::Prefab>(engine::Prefab{"SwordStar1", {}}));
     for (int s = 1; s <= 5; ++s)
         for (int k = 0; k < s; ++k)

@@ -24,7 +24,7 @@ const char* const kTypes[] = {"Sword", "Glove", "Shield", "Armor", "Helmet", "Bo
 std::string nameOf(const std::string& type, int star) { return type + "Star" + std::to_string(star); }
 
 glm::vec4 pixel(const engine::Sprite& s, int x, int y) {
-    const std::uint8_t* p = &s.rgba[(std::size_t(y) * std::size_t(s.width) + std::size_t(x)) * 4];
+    const std::uint8_t* p = &s.rgba()[(std::size_t(y) * std::size_t(s.width) + std::size_t(x)) * 4];
     return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
 }
 
@@ -50,7 +50,7 @@ TEST(Icons, EveryCatalogueNameHasAnIconOfItsOwnName) {
         names.insert(s->name);
         EXPECT_EQ(s->width, game::kIconSize);
         EXPECT_EQ(s->height, game::kIconSize);
-        EXPECT_EQ(s->rgba.size(), std::size_t(s->width * s->height * 4));
+        EXPECT_EQ(s->rgba().size(), std::size_t(s->width * s->height * 4));
     }
     for (const char* type : kTypes)
         for (int star = 1; star <= 5; ++star) EXPECT_TRUE(names.count(nameOf(type, star))) << nameOf(type, star);
@@ -101,9 +101,9 @@ TEST(Icons, SlotArtIsInPlace) {
         EXPECT_EQ(s, game::slotSilhouette(type));
         // Faint: no pixel is more than half opaque.
         int drawn = 0;
-        for (std::size_t i = 3; i < s->rgba.size(); i += 4) {
-            EXPECT_LE(s->rgba[i], 128) << type;
-            drawn += s->rgba[i] > 0;
+        for (std::size_t i = 3; i < s->rgba().size(); i += 4) {
+            EXPECT_LE(s->rgba()[i], 128) << type;
+            drawn += s->rgba()[i] > 0;
         }
         EXPECT_GT(drawn, 600) << type;
     }

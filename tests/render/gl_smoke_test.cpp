@@ -198,10 +198,9 @@ TEST_F(GlSmoke, OverlayImagesFillFromTheirOrigin) {
 }
 
 TEST_F(GlSmoke, CanvasTextsAndSpritesAreDrawn) {
-    auto sprite = std::make_shared<engine::Sprite>();
-    sprite->width = sprite->height = 2;
     // Top row blue, bottom row yellow: rows are stored from the top.
-    sprite->rgba = {0, 0, 255, 255, 0, 0, 255, 255, 255, 255, 0, 255, 255, 255, 0, 255};
+    auto sprite = std::make_shared<engine::Sprite>(
+        "", 2, 2, std::vector<std::uint8_t>{0, 0, 255, 255, 0, 0, 255, 255, 255, 255, 0, 255, 255, 255, 0, 255});
     overlayGraphic<engine::ui::Image>({0.0f, 0.0f}, {0.25f, 1.0f}, sprite);
     auto& caption = overlayGraphic<engine::ui::Text>({0.3f, 0.0f}, {1.0f, 1.0f}, std::string("强化 打造"), 120);
     caption.color = {1, 1, 1, 1};

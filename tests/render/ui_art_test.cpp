@@ -83,7 +83,7 @@ TEST(SlicingEdges, NothingForEmptyRectanglesOrSprites) {
 
 std::array<int, 4> pixel(const engine::Sprite& s, int x, int y) {
     const std::size_t i = (static_cast<std::size_t>(y) * s.width + x) * 4;
-    return {s.rgba[i], s.rgba[i + 1], s.rgba[i + 2], s.rgba[i + 3]};
+    return {s.rgba()[i], s.rgba()[i + 1], s.rgba()[i + 2], s.rgba()[i + 3]};
 }
 
 struct SlicedCase {
@@ -97,7 +97,7 @@ TEST_P(SlicedArt, StretchedBandsHaveNoEdgesAndCornersAreRound) {
     const game::sprites::Sliced& art = GetParam().get();
     ASSERT_TRUE(art.sprite);
     const engine::Sprite& s = *art.sprite;
-    ASSERT_EQ(s.rgba.size(), static_cast<std::size_t>(s.width) * s.height * 4);
+    ASSERT_EQ(s.rgba().size(), static_cast<std::size_t>(s.width) * s.height * 4);
     const int l = int(art.border.x), b = int(art.border.y), r = int(art.border.z), t = int(art.border.w);
     ASSERT_LT(l + r, s.width);
     ASSERT_LT(b + t, s.height);
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(All, SlicedArt,
 // Share of pixels with some coverage.
 float coverage(const engine::Sprite& s) {
     int n = 0;
-    for (std::size_t i = 3; i < s.rgba.size(); i += 4) n += s.rgba[i] > 20;
+    for (std::size_t i = 3; i < s.rgba().size(); i += 4) n += s.rgba()[i] > 20;
     return float(n) / float(s.width * s.height);
 }
 
@@ -147,7 +147,7 @@ TEST(Pictograms, EveryTabIconIsADistinctFilledShape) {
         // A readable pictogram: neither a speck nor a filled square.
         EXPECT_GT(c, 0.15f) << s->name;
         EXPECT_LT(c, 0.85f) << s->name;
-        distinct.insert(s->rgba);
+        distinct.insert(s->rgba());
     }
     EXPECT_EQ(distinct.size(), all.size());
     EXPECT_EQ(game::sprites::tabIcon(static_cast<game::sprites::TabIcon>(6)), nullptr);

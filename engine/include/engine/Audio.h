@@ -4,7 +4,10 @@
 // cutting off whatever it was playing. The null backend makes no sound and
 // records every play, so tests can read what was heard.
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,12 +16,44 @@
 
 namespace engine {
 
-// Mono 32-bit float samples. A clip without samples is silent (headless content).
-struct AudioClip {
+// Mono 32-bit float samples, given at once or rendered by a recipe on the
+// first call of samples(). A clip with a recipe knows its length from the
+// start, so a backend that only times its voices (the null backend, headless
+// runs, tests) never pays for the rendering; a backend that makes sound asks
+// for the samples when it first plays the clip. Rendering happens once per
+// clip, whichever thread asks first (the others wait). A clip without
+// samples is silent.
+class AudioClip {
+public:
+    using Recipe = std::function<std::vector<float>()>;
+
+    AudioClip() = default;
+    AudioClip(std::string clipName, int rate, std::vector<float> samples);
+    // `frames` samples, rendered by `recipe` when first asked for; a recipe
+    // that gives another count is cut or padded with silence to `frames`.
+    AudioClip(std::string clipName, int rate, std::size_t frames, Recipe recipe);
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
     std::string name;
     int sampleRate = 44100;
-    std::vector<float> samples;
-    float length() const { return sampleRate > 0 ? float(samples.size()) / float(sampleRate) : 0.0f; }
+
+    // The samples, rendered now if the clip has a recipe that has not run yet.
+    const std::vector<float>& samples() const;
+    // Replaces the samples (and drops a recipe that has not run).
+    void setSamples(std::vector<float> samples);
+    // The number of samples, known without rendering.
+    std::size_t frames() const { return frames_; }
+    // True once the samples exist (given, or rendered).
+    bool rendered() const { return rendered_.load(std::memory_order_acquire); }
+    float length() const { return sampleRate > 0 ? float(frames_) / float(sampleRate) : 0.0f; }
+
+private:
+    mutable std::once_flag once_;
+    mutable std::vector<float> samples_;
+    mutable std::atomic<bool> rendered_{true};
+    Recipe recipe_;
+    std::size_t frames_ = 0;
 };
 
 // The device side. Ids come from the sources; a backend keeps one voice per id.

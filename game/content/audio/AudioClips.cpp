@@ -1,24 +1,31 @@
 #include "content/audio/AudioClips.h"
 
-#include <future>
-
 #include "content/audio/Sounds.h"
-#include "engine/Platform.h"
 #include "engine/World.h"
 
 namespace game {
 
-namespace {
-
-ClipPtr makeClip(std::string name, synth::Buffer samples) {
-    auto clip = std::make_shared<engine::AudioClip>();
-    clip->name = std::move(name);
-    clip->sampleRate = synth::kRate;
-    clip->samples = std::move(samples);
-    return clip;
+const std::vector<ClipRecipe>& clipRecipes() {
+    // Lengths as the recipes make them (whole bars for the loops: 8 bars of
+    // 4 beats at 80 BPM, 16 at 140 BPM).
+    static const std::vector<ClipRecipe> recipes = {
+        {"BgHome", 8 * 4 * (60.0 / 80.0), sounds::homeMusic},
+        {"BgAttack", 16 * 4 * (60.0 / 140.0), sounds::battleMusic},
+        {"Click", 0.07, sounds::click},
+        {"Error", 0.42, sounds::error},
+        {"装备穿戴", 0.65, sounds::equip},
+        {"装备升级", 1.1, sounds::upgrade},
+        {"装备重铸失败", 0.75, sounds::reforgeFailed},
+        {"商品卖出", 0.6, sounds::sold},
+        {"Chose", 1.0, sounds::chose},
+        {"EnterError", 0.45, sounds::enterError},
+        {"PlayerAttack", 0.34, sounds::swing},
+        {"Player回血", 1.2, sounds::heal},
+        {"Player升级", 1.7, sounds::levelUp},
+        {"PlayerFootstep", 0.2, sounds::footstep},
+    };
+    return recipes;
 }
-
-}  // namespace
 
 std::vector<ClipPtr> AudioClips::all() const {
     return {home, battle, click, error, equip, upgrade, reforgeFailed, sold, chose, enterError, swing, heal, levelUp, footstep};
@@ -26,30 +33,24 @@ std::vector<ClipPtr> AudioClips::all() const {
 
 const AudioClips& audioClips() {
     static const AudioClips clips = [] {
-        // The two music loops are most of the work; they render on their own
-        // threads while this one makes the effects (pure functions, no shared
-        // state). Without threads they render here, when first asked for.
-        constexpr auto policy = engine::kHasThreads ? std::launch::async : std::launch::deferred;
-        auto home = std::async(policy, sounds::homeMusic);
-        auto battle = std::async(policy, sounds::battleMusic);
+        // Nothing is synthesised here: each clip renders its samples when a
+        // backend that makes sound first asks for them (renderAudioClips
+        // does it ahead of time where there are threads).
+        std::vector<ClipPtr> made;
+        for (const ClipRecipe& r : clipRecipes())
+            made.push_back(std::make_shared<const engine::AudioClip>(r.name, synth::kRate, synth::samplesFor(r.seconds),
+                                                                     r.render));
         AudioClips c;
-        c.click = makeClip("Click", sounds::click());
-        c.error = makeClip("Error", sounds::error());
-        c.equip = makeClip("装备穿戴", sounds::equip());
-        c.upgrade = makeClip("装备升级", sounds::upgrade());
-        c.reforgeFailed = makeClip("装备重铸失败", sounds::reforgeFailed());
-        c.sold = makeClip("商品卖出", sounds::sold());
-        c.chose = makeClip("Chose", sounds::chose());
-        c.enterError = makeClip("EnterError", sounds::enterError());
-        c.swing = makeClip("PlayerAttack", sounds::swing());
-        c.heal = makeClip("Player回血", sounds::heal());
-        c.levelUp = makeClip("Player升级", sounds::levelUp());
-        c.footstep = makeClip("PlayerFootstep", sounds::footstep());
-        c.home = makeClip("BgHome", home.get());
-        c.battle = makeClip("BgAttack", battle.get());
+        ClipPtr* slots[] = {&c.home,  &c.battle,     &c.click, &c.error, &c.equip,   &c.upgrade, &c.reforgeFailed,
+                            &c.sold,  &c.chose,      &c.enterError, &c.swing, &c.heal, &c.levelUp, &c.footstep};
+        for (std::size_t i = 0; i < made.size(); ++i) *slots[i] = made[i];
         return c;
     }();
     return clips;
+}
+
+void renderAudioClips() {
+    for (const ClipPtr& clip : audioClips().all()) clip->samples();
 }
 
 const AudioClips& registerAudioClips(engine::World& world) {

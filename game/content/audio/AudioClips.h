@@ -1,9 +1,10 @@
 #pragma once
-// The game's sound clips, synthesised in code at start-up (no sample files).
+// The game's sound clips, synthesised in code (no sample files) when a
+// backend that makes sound first plays them: headless runs never render them.
 //
 // Ownership: one immutable set per process, made on first use and shared by
-// every world (clips never change after synthesis); each world also lists them
-// in its resources under "Audio" by the names below.
+// every world (a clip's samples never change once rendered); each world also
+// lists them in its resources under "Audio" by the names below.
 
 #include <memory>
 #include <string>
@@ -41,8 +42,21 @@ struct AudioClips {
     std::vector<ClipPtr> all() const;
 };
 
-// The process-wide set, synthesised on the first call.
+// How a clip is made: its name, its length in seconds and the recipe that
+// renders exactly that many samples (synth::samplesFor(seconds)).
+struct ClipRecipe {
+    const char* name;
+    double seconds;
+    std::vector<float> (*render)();
+};
+// Every clip's recipe, in the order of AudioClips.
+const std::vector<ClipRecipe>& clipRecipes();
+
+// The process-wide set, made on the first call; the samples are rendered later.
 const AudioClips& audioClips();
+// Renders every clip's samples now (the windowed game does it on a thread of
+// its own, so the first play of each does not wait for it).
+void renderAudioClips();
 
 // Lists every clip in world.resources() under "Audio" (once per world) and returns the set.
 const AudioClips& registerAudioClips(engine::World& world);
