@@ -12,6 +12,7 @@
 
 #include "data/Base64.h"
 #include "data/DataManager.h"
+#include "engine/Crc32.h"
 #include "engine/Log.h"
 
 namespace app {
@@ -21,21 +22,6 @@ constexpr const char* kMagic = "forest-recording";
 constexpr int kKeyCount = int(engine::Key::P) + 1;
 constexpr float kMaxCoordinate = 1e6f;  // pixels, far beyond any screen
 
-// CRC-32 (zip's and PNG's), as the save set's record uses.
-std::uint32_t crc32(std::string_view bytes) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (const unsigned char b : bytes) c = table[(c ^ b) & 0xFFu] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
 
 // A float written so that reading it back gives the same bits.
 std::string num(float v) {
@@ -168,7 +154,7 @@ std::string Recording::text() const {
     out << "frames " << frames << '\n';
     std::string body = out.str();
     char crc[16];
-    std::snprintf(crc, sizeof crc, "%08x", unsigned(crc32(body)));
+    std::snprintf(crc, sizeof crc, "%08x", unsigned(engine::crc32(body)));
     return body + "end " + crc + '\n';
 }
 
@@ -198,7 +184,7 @@ std::optional<Recording> Recording::parse(std::string_view text, std::string& er
         const auto [p, ec] = std::from_chars(last[1].data(), last[1].data() + last[1].size(), want, 16);
         if (ec != std::errc() || p != last[1].data() + last[1].size()) return fail("damaged: a bad checksum line");
     }
-    if (crc32(text.substr(0, lastStart)) != want) return fail("damaged: its checksum does not match its contents");
+    if (engine::crc32(text.substr(0, lastStart)) != want) return fail("damaged: its checksum does not match its contents");
 
     Recording rec;
     bool haveSeed = false, haveScene = false, haveFrames = false;

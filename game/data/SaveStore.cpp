@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/JsonForm.h"
+#include "engine/Crc32.h"
 #include "engine/Log.h"
 
 namespace game {
@@ -25,22 +26,6 @@ std::string FolderOf(const std::string& path) {
 
 std::string Step(const char* op, long err) { return std::string(op) + ": " + ErrorText(static_cast<int>(err)); }
 
-// CRC-32 (the one of zip and PNG) of a file's bytes: enough to tell one
-// generation's file from another's, which is all the record needs.
-std::uint32_t Crc32(std::string_view bytes) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (const unsigned char b : bytes) c = table[(c ^ b) & 0xFFu] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
 
 struct Sum {
     std::uint64_t size = 0;
@@ -48,7 +33,7 @@ struct Sum {
     bool operator==(const Sum&) const = default;
 };
 
-Sum SumOf(const std::string& bytes) { return {bytes.size(), Crc32(bytes)}; }
+Sum SumOf(const std::string& bytes) { return {bytes.size(), engine::crc32(bytes)}; }
 
 // One generation as the record names it: per file of the set its sum, or nothing (no file).
 struct Generation {
