@@ -30,9 +30,11 @@ if [ "${FOREST_WEB:-1}" != 0 ]; then
 fi
 # The whole suite again under the address and undefined-behaviour sanitizers
 # (FOREST_ASAN=0 skips it), then each fuzz target for FOREST_FUZZ_SECONDS
-# seconds (0 skips them); the defaults keep CI on two cores within its budget.
+# seconds (60; 0 skips them; the three targets take two minutes on two
+# cores); the defaults keep CI on two cores within its budget now that the
+# browser build and its tests run in it too.
 if [ "${FOREST_ASAN:-1}" != 0 ]; then bash scripts/asan.sh; fi
-fuzz_seconds="${FOREST_FUZZ_SECONDS:-120}"
+fuzz_seconds="${FOREST_FUZZ_SECONDS:-60}"
 if [ "$fuzz_seconds" -gt 0 ]; then bash scripts/fuzz.sh "$fuzz_seconds"; fi
 # Soak runs of the autoplay bot under the sanitizers: seeds 1, 2 and 3 side by
 # side, FOREST_SOAK game minutes each (20; 0 skips them), each run held to
