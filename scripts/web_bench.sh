@@ -14,8 +14,9 @@ nodejs="$root/build/web-node/forest.js"
 [ -f "$nodejs" ] || { echo "web_bench: build the browser build first (bash scripts/web.sh)" >&2; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# One core for both (FOREST_BENCH_CPU picks which).
 pin=()
-if command -v taskset >/dev/null && [ "$(nproc)" -gt 1 ]; then pin=(taskset -c 1); fi
+if command -v taskset >/dev/null && [ "$(nproc)" -gt 1 ]; then pin=(taskset -c "${FOREST_BENCH_CPU:-1}"); fi
 
 best() {  # best wall time of $runs runs of the command
   local best="" t
