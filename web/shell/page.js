@@ -105,7 +105,10 @@
       localStorage.setItem(JOURNAL, JSON.stringify({ files: folderFiles() }));
       return true;
     } catch (e) {
-      return false;  // no room or no localStorage: IndexedDB alone, as before
+      // No room or no localStorage: IndexedDB alone. An older journal must
+      // not outlive this flush and be laid over newer saves at the next start.
+      clearJournal();
+      return false;
     }
   }
   // Said when IndexedDB fails but localStorage keeps the saves.
