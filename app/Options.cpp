@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "Numbers.h"
 #include "content/HomeCanvas.h"
 #include "engine/Log.h"
 
@@ -18,16 +19,6 @@ namespace {
 // An argument as it may be shown on a terminal: control characters and bytes
 // that are not UTF-8 escaped, cut short.
 std::string shown(std::string_view text) { return "\"" + engine::Log::sanitize(text, 80) + "\""; }
-
-// A whole number written in decimal digits (a leading '-' allowed) within [lo, hi].
-template <class T>
-std::optional<T> wholeNumber(std::string_view text, T lo, T hi) {
-    T value{};
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || value < lo || value > hi) return std::nullopt;
-    return value;
-}
 
 // A finite decimal number (digits, sign, point, exponent) within [lo, hi]; no "nan", "inf" or hex.
 std::optional<double> decimalNumber(const std::string& text, double lo, double hi) {

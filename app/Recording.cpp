@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "Numbers.h"
 #include "data/Base64.h"
 #include "data/DataManager.h"
 #include "engine/Crc32.h"
@@ -55,14 +56,6 @@ std::vector<std::string_view> tokens(std::string_view line) {
     return out;
 }
 
-template <class T>
-std::optional<T> whole(std::string_view text, T lo, T hi) {
-    T value{};
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || value < lo || value > hi) return std::nullopt;
-    return value;
-}
 
 std::optional<float> decimal(std::string_view text, float lo, float hi) {
     if (text.empty() || text.size() > 40 || text.find_first_not_of("0123456789+-.eE") != std::string_view::npos)
@@ -77,13 +70,13 @@ std::optional<float> decimal(std::string_view text, float lo, float hi) {
 // Reads one frame line's fields after "i"; false when any is out of shape.
 bool parseFrame(const std::vector<std::string_view>& t, long maxFrame, Recording::Frame& f) {
     if (t.size() < 11) return false;
-    const auto frame = whole<long>(t[1], 0, maxFrame);
+    const auto frame = wholeNumber<long>(t[1], 0, maxFrame);
     const auto dt = decimal(t[2], 1e-6f, 1.0f);
     const auto w = decimal(t[3], 1.0f, 16384.0f), h = decimal(t[4], 1.0f, 16384.0f);
     const auto x = decimal(t[5], -kMaxCoordinate, kMaxCoordinate), y = decimal(t[6], -kMaxCoordinate, kMaxCoordinate);
-    const auto held = whole<unsigned>(t[8], 0, (1u << kKeyCount) - 1);
-    const auto down = whole<unsigned>(t[9], 0, (1u << kKeyCount) - 1);
-    const auto touches = whole<std::size_t>(t[10], 0, Recording::kMaxTouches);
+    const auto held = wholeNumber<unsigned>(t[8], 0, (1u << kKeyCount) - 1);
+    const auto down = wholeNumber<unsigned>(t[9], 0, (1u << kKeyCount) - 1);
+    const auto touches = wholeNumber<std::size_t>(t[10], 0, Recording::kMaxTouches);
     if (!frame || !dt || !w || !h || !x || !y || !held || !down || !touches) return false;
     if (t[7].size() != 3 || t[7].find_first_not_of("01") != std::string_view::npos) return false;
     if (t.size() != 11 + 4 * *touches) return false;
@@ -99,10 +92,10 @@ bool parseFrame(const std::vector<std::string_view>& t, long maxFrame, Recording
     f.input.keysDown = keysOf(*down);
     for (std::size_t i = 0; i < *touches; ++i) {
         const std::size_t at = 11 + 4 * i;
-        const auto id = whole<int>(t[at], -2147483647 - 1, 2147483647);
+        const auto id = wholeNumber<int>(t[at], -2147483647 - 1, 2147483647);
         const auto tx = decimal(t[at + 1], -kMaxCoordinate, kMaxCoordinate);
         const auto ty = decimal(t[at + 2], -kMaxCoordinate, kMaxCoordinate);
-        const auto phase = whole<int>(t[at + 3], 0, 3);
+        const auto phase = wholeNumber<int>(t[at + 3], 0, 3);
         if (!id || !tx || !ty || !phase) return false;
         f.input.touches.push_back({*id, {*tx, *ty}, engine::Touch::Phase(*phase)});
     }
@@ -168,7 +161,7 @@ std::optional<Recording> Recording::parse(std::string_view text, std::string& er
     const std::size_t firstEnd = text.find('\n');
     const auto head = tokens(text.substr(0, firstEnd == std::string_view::npos ? text.size() : firstEnd));
     if (head.size() != 2 || head[0] != kMagic) return fail("not a recording of this game");
-    const auto version = whole<long>(head[1], 0, 1000000);
+    const auto version = wholeNumber<long>(head[1], 0, 1000000);
     if (!version) return fail("not a recording of this game (no format version)");
     if (*version != kVersion)
         return fail("a recording of format version " + std::to_string(*version) + "; this game reads version " +
@@ -202,7 +195,7 @@ std::optional<Recording> Recording::parse(std::string_view text, std::string& er
         if (t.empty()) return bad("empty");
         if (haveFrames) return bad("after the frame count");
         if (t[0] == "seed" && !haveSeed && rec.changes.empty()) {
-            const auto v = t.size() == 2 ? whole<std::uint64_t>(t[1], 0, UINT64_MAX) : std::nullopt;
+            const auto v = t.size() == 2 ? wholeNumber<std::uint64_t>(t[1], 0, UINT64_MAX) : std::nullopt;
             if (!v) return bad("a seed from 0 to 2^64 - 1");
             rec.seed = *v;
             haveSeed = true;
@@ -228,7 +221,7 @@ std::optional<Recording> Recording::parse(std::string_view text, std::string& er
                 return bad(rec.changes.empty() ? "the first input is not frame 0's" : "frames out of order");
             rec.changes.push_back(std::move(f));
         } else if (t[0] == "frames" && !rec.changes.empty()) {
-            const auto v = t.size() == 2 ? whole<long>(t[1], 0, 2147483647L) : std::nullopt;
+            const auto v = t.size() == 2 ? wholeNumber<long>(t[1], 0, 2147483647L) : std::nullopt;
             if (!v || *v < rec.changes.back().frame) return bad("a frame count before the last input");
             rec.frames = *v;
             haveFrames = true;
