@@ -248,8 +248,14 @@ SoakResult runSoak(const SoakOptions& options) {
         // Under the sanitizers freed memory stays resident in their quarantine
         // and the heap in use swings with the scene, so nothing is judged
         // there: their leak checker looks at the end instead.
-        if (!SoakResult::sanitized() && span * 60.0 >= kJudgedMinutes - 0.5 &&
-            result.memorySlopeMBPerHour > options.memoryPerHour)
+        // The heap in use is held to the limit; resident memory, which also
+        // counts pages the allocator touches as the heap's holes move about
+        // (most visible now that nothing large is made at start), to twice it.
+        const bool judged = !SoakResult::sanitized() && span * 60.0 >= kJudgedMinutes - 0.5;
+        if (judged && result.heapSlopeMBPerHour > options.memoryPerHour)
+            result.failures.push_back("memory: the heap in use grows " + std::to_string(result.heapSlopeMBPerHour) +
+                                      " MB per game hour after warm-up");
+        if (judged && result.memorySlopeMBPerHour > 2.0 * options.memoryPerHour)
             result.failures.push_back("memory: resident memory grows " + std::to_string(result.memorySlopeMBPerHour) +
                                       " MB per game hour after warm-up");
     }
