@@ -35,9 +35,11 @@ std::string enemyShownName(std::string_view templateName) {
 // Two white bars on a button: the pause sign.
 Button& pauseButton(engine::World& w, GameObject& info) {
     // In the level panel's right end: the panel already takes taps there.
-    Button& b = ui::button(w, &info.transform(), "ButtonPause", "", {1.0f, 0.5f}, {-62, 0}, {100, 100});
+    const bool touch = ui::touchSized(w);
+    const float side = touch ? 122.0f : 100.0f;
+    Button& b = ui::button(w, &info.transform(), "ButtonPause", "", {1.0f, 0.5f}, {-side * 0.5f - 12.0f, 0}, {side, side});
     for (float x : {-14.0f, 14.0f}) {
-        GameObject& bar = ui::node(w, &b.transform(), x < 0 ? "BarL" : "BarR", ui::kCenter, {x, 0}, {14, 46});
+        GameObject& bar = ui::node(w, &b.transform(), x < 0 ? "BarL" : "BarR", ui::kCenter, {x, 0}, {side * 0.14f, side * 0.46f});
         ui::image(bar, ui::kWhite).raycastTarget = false;
     }
     return b;
@@ -64,7 +66,7 @@ void buildBattlePanels(engine::World& w, HomeCanvas& canvas) {
               {1.0f, 0.42f, 0.32f, 1.0f});
     Text& cause = ui::label(w, &deathBox.transform(), "Cause", DeathPanel::kUnknownCause, ui::kCenter, {0, 0}, {920, 70}, 40);
     cause.wrap = false;
-    Button& deathHome = ui::button(w, &deathBox.transform(), "Button回城", "回城", {0.5f, 0.0f}, {0, 90}, {300, 110},
+    Button& deathHome = ui::button(w, &deathBox.transform(), "Button回城", "回城", {0.5f, 0.0f}, {0, 90}, {300, ui::touchHeight(w, 110)},
                                    ui::kButtonRed, 46);
     DeathPanel& deathController = canvas.canvas->addComponent<DeathPanel>();
     deathController.panel = &death;
@@ -90,9 +92,9 @@ void buildBattlePanels(engine::World& w, HomeCanvas& canvas) {
                                         {120, y}, {560, 44});
         pauser.settingsSliders[i] = settings[i];
     }
-    pauser.btContinue = &ui::button(w, &box.transform(), "Button继续", "继续", {0.5f, 0.0f}, {-190, 100}, {300, 110},
+    pauser.btContinue = &ui::button(w, &box.transform(), "Button继续", "继续", {0.5f, 0.0f}, {-190, 100}, {300, ui::touchHeight(w, 110)},
                                     ui::kButtonGreen, 46);
-    pauser.btHome = &ui::button(w, &box.transform(), "Button回城", "回城", {0.5f, 0.0f}, {190, 100}, {300, 110},
+    pauser.btHome = &ui::button(w, &box.transform(), "Button回城", "回城", {0.5f, 0.0f}, {190, 100}, {300, ui::touchHeight(w, 110)},
                                 ui::kButtonRed, 46);
     pauser.pausePanel = &paused;
     pauser.pauseButton = &pause;

@@ -112,11 +112,24 @@ void buildPlayerInfo(engine::World& w, GameObject& info, GameObject* hud) {
     component.expBar = &bar;
 }
 
-// The attribute panel along the right edge of the bag panel: one row per figure.
+// The attribute panel: along the right edge of the bag panel on desktop
+// shapes, in its left column under the equipment on phones (where the larger
+// slots take the width). One row per figure.
 void buildEquipAttribute(engine::World& w, GameObject& bag) {
-    GameObject& panel = ui::node(w, &bag.transform(), "EquipAttribute", {1.0f, 0.5f}, {-30, -20}, {360, 620}, {1, 0.5f});
+    struct Look {
+        glm::vec2 anchor, at, size, pivot;
+        float captionY, captionFont, firstRow, rowStep, font;
+        glm::vec2 captionAt, captionSize, valueAt, valueSize;
+    };
+    const Look desktop{{1.0f, 0.5f}, {-30, -20}, {360, 620}, {1, 0.5f}, -36, 40, -100, 56, 30,
+                       {100, 0}, {170, 52}, {-90, 0}, {150, 52}};
+    const Look phone{{0.0f, 0.0f}, {24, 24}, {252, 384}, {0, 0}, -24, 30, -64, 35, 26,
+                     {80, 0}, {128, 36}, {-60, 0}, {104, 36}};
+    const Look& look = ui::touchSized(w) ? phone : desktop;
+    GameObject& panel = ui::node(w, &bag.transform(), "EquipAttribute", look.anchor, look.at, look.size, look.pivot);
     ui::image(panel, ui::kPanelLight);
-    ui::label(w, &panel.transform(), "Caption", "属性", {0.5f, 1.0f}, {0, -36}, {300, 56}, 40, ui::kGold);
+    ui::label(w, &panel.transform(), "Caption", "属性", {0.5f, 1.0f}, {0, look.captionY}, {300, look.captionFont + 16},
+              int(look.captionFont), ui::kGold);
 
     struct Row {
         const char* name;
@@ -133,16 +146,16 @@ void buildEquipAttribute(engine::World& w, GameObject& bag) {
                         {"攻速", "攻速", &EquipAttribute::text攻速},
                         {"攻击范围", "攻击范围", &EquipAttribute::text攻击范围}};
     EquipAttribute& component = panel.addComponent<EquipAttribute>();
-    float y = -100.0f;
+    float y = look.firstRow;
     for (const Row& row : rows) {
         Text& caption = ui::label(w, &panel.transform(), std::string("Label") + row.name, row.caption, {0.0f, 1.0f},
-                                  {100, y}, {170, 52}, 30);
+                                  look.captionAt + glm::vec2(0, y), look.captionSize, int(look.font));
         caption.alignment = TextAnchor::MiddleLeft;
-        Text& value = ui::label(w, &panel.transform(), std::string("Text") + row.name, "0", {1.0f, 1.0f}, {-90, y},
-                                {150, 52}, 30, ui::kGold);
+        Text& value = ui::label(w, &panel.transform(), std::string("Text") + row.name, "0", {1.0f, 1.0f},
+                                look.valueAt + glm::vec2(0, y), look.valueSize, int(look.font), ui::kGold);
         value.alignment = TextAnchor::MiddleRight;
         component.*row.field = &value;
-        y -= 56.0f;
+        y -= look.rowStep;
     }
 }
 

@@ -11,8 +11,10 @@
 #include "flow/Button回城.h"
 #include "flow/CanvasController.h"
 #include "flow/LoadPanel.h"
+#include "flow/SettingsPanel.h"
 #include "flow/TitleController.h"
 #include "flow/冒险Panel.h"
+#include "input/TouchSettings.h"
 #include "inventory/MoneyController.h"
 
 namespace game {
@@ -92,6 +94,8 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     GameObject& forge = framedPanel(w, &bottom.transform(), "打造Panel", "打造");
     GameObject& adventure = framedPanel(w, &bottom.transform(), "冒险Panel", "冒险");
     GameObject& settings = framedPanel(w, &bottom.transform(), "设置Panel", "设置");
+    // The gold shows over the side panels' top corner (they reach up to it).
+    money.transform().setAsLastSibling();
 
     using sprites::TabIcon;
     const Tab tabs[] = {{"Tab背包", "背包", TabIcon::Bag},    {"Tab商店", "商店", TabIcon::Coin},
@@ -110,23 +114,57 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
         controller.targetPanel = panels[i];
     }
 
-    // Settings: the three volumes.
+    // Settings: the three volumes with their numbers on the left, the touch settings on the right.
+    SettingsPanel& settingsController = settings.addComponent<SettingsPanel>();
     const char* volumeNames[] = {"背景音乐", "战斗音效", "界面音效"};
     Slider* volumes[3] = {};
     for (int i = 0; i < 3; ++i) {
-        const float y = 140.0f - 150.0f * float(i);
+        const float y = 200.0f - 120.0f * float(i);
         ui::label(w, &settings.transform(), std::string("Label") + volumeNames[i], volumeNames[i], ui::kCenter,
-                  {-420, y}, {300, 70}, 44);
+                  {-600, y}, {200, 70}, 40);
         volumes[i] = &ui::slider(w, &settings.transform(), std::string("Slider") + volumeNames[i], ui::kCenter,
-                                 {150, y}, {700, 44});
+                                 {-300, y}, {340, 44});
+        Text& number = ui::label(w, &settings.transform(), std::string("Value") + volumeNames[i], "50", ui::kCenter,
+                                 {-70, y}, {100, 70}, 40, ui::kGold);
+        number.alignment = TextAnchor::MiddleRight;
+        settingsController.volumes[i] = volumes[i];
+        settingsController.volumeTexts[i] = &number;
     }
     out.music = volumes[0];
     out.battle = volumes[1];
     out.ui = volumes[2];
-    ui::label(w, &settings.transform(), "Hint", "按 D 键恢复默认音量", ui::kCenter, {0, -330}, {900, 50}, 30,
+    settingsController.btDefaults = &ui::button(w, &settings.transform(), "Button恢复默认音量", "恢复默认音量",
+                                                ui::kCenter, {-370, -175}, {420, 122}, ui::kButton, 40);
+    ui::label(w, &settings.transform(), "Hint", "按 D 键恢复默认音量", ui::kCenter, {-370, -300}, {700, 50}, 30,
               {0.8f, 0.8f, 0.8f, 1.0f});
+
+    struct TouchRow {
+        const char* name;
+        const char* caption;
+        engine::Ref<Slider> SettingsPanel::*slider;
+        engine::Ref<Text> SettingsPanel::*value;
+    };
+    const TouchRow touchRows[] = {
+        {"摇杆大小", "摇杆大小", &SettingsPanel::stickSize, &SettingsPanel::stickSizeText},
+        {"摇杆透明度", "摇杆透明度", &SettingsPanel::stickOpacity, &SettingsPanel::stickOpacityText}};
+    for (int i = 0; i < 2; ++i) {
+        const float y = 200.0f - 120.0f * float(i);
+        const TouchRow& row = touchRows[i];
+        ui::label(w, &settings.transform(), std::string("Label") + row.name, row.caption, ui::kCenter, {120, y},
+                  {210, 70}, 38);
+        settingsController.*row.slider = &ui::slider(w, &settings.transform(), std::string("Slider") + row.name,
+                                                     ui::kCenter, {400, y}, {280, 44}, {0.45f, 0.85f, 0.35f, 1.0f});
+        Text& number = ui::label(w, &settings.transform(), std::string("Value") + row.name, "100%", ui::kCenter,
+                                 {630, y}, {130, 70}, 38, ui::kGold);
+        number.alignment = TextAnchor::MiddleRight;
+        settingsController.*row.value = &number;
+    }
+    settingsController.leftHanded = &ui::toggle(w, &settings.transform(), "Toggle左手模式", "左手模式（摇杆在右）",
+                                                ui::kCenter, {370, -40}, {620, 122}, 38);
+    settingsController.floating = &ui::toggle(w, &settings.transform(), "Toggle浮动摇杆", "浮动摇杆（按下处即摇杆）",
+                                              ui::kCenter, {370, -175}, {620, 122}, 38);
     // The libraries' licence notices, where the platform can show them.
-    ui::button(w, &settings.transform(), "Button许可", "开源许可", ui::kCenter, {0, -250}, {260, 70}, ui::kButton, 30)
+    ui::button(w, &settings.transform(), "Button许可", "开源许可", ui::kCenter, {370, -300}, {260, 122}, ui::kButton, 34)
         .gameObject()
         .addComponent<Button许可>();
 
@@ -147,12 +185,17 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     LoadPanel& loadPanel = loading.addComponent<LoadPanel>();
 
     // ---- the battle HUD, hidden at home
+    // The floating joystick's half of the screen lies under everything else of
+    // the HUD (the potion bar too), so it only takes the taps they leave.
+    GameObject& floatZone = ui::fill(w, top, "FloatingStickZone");
+    ui::image(floatZone, {0.0f, 0.0f, 0.0f, 0.0f});
     GameObject& action = ui::node(w, top, "ActionPanel", {0.5f, 0.0f}, {0, 24}, {700, 150}, {0.5f, 0.0f});
     ui::panel(action);
     GameObject& hud = ui::fill(w, top, "Game森林");
     GameObject& stickArea =
         ui::node(w, &hud.transform(), "Fixed Joystick", ui::kBottomLeft, {80, 80}, {320, 320}, {0, 0});
-    ui::image(stickArea, {1.0f, 1.0f, 1.0f, 0.75f}).sprite = sprites::ring();
+    Image& ringImage = ui::image(stickArea, {1.0f, 1.0f, 1.0f, 0.75f});
+    ringImage.sprite = sprites::ring();
     GameObject& knob = ui::node(w, &stickArea.transform(), "Handle", ui::kCenter, {0, 0}, {140, 140});
     Image& knobImage = ui::image(knob, {0.96f, 0.92f, 0.80f, 0.85f});
     knobImage.sprite = sprites::disc();
@@ -160,20 +203,34 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     Joystick& stick = stickArea.addComponent<Joystick>();
     stick.handle = &rectOf(knob);
     stick.deadZone = 0.1f;
-    GameObject& info = ui::node(w, top, "PlayerInfo", ui::kTopLeft, {24, -24}, {520, 140}, {0, 1});
+    GameObject& info = ui::node(w, top, "PlayerInfo", ui::kTopLeft, {24, -24},
+                                {ui::touchSized(w) ? 540.0f : 520.0f, 140}, {0, 1});
     ui::panel(info);
     GameObject& raw = ui::node(w, top, "RawImage", ui::kTopRight, {-24, -24}, {260, 260}, {1, 1});
     ui::panel(raw);
     ui::label(w, &raw.transform(), "Caption", "森林", {0.5f, 0.0f}, {0, 34}, {240, 50}, 32, ui::kGold);
     // The return button is its own 回城Panel: the loading screen shows it,
     // and the button hides itself on the way home.
-    Button& back = ui::button(w, top, "回城Panel", "回城", ui::kBottomRight, {-150, 260}, {220, 100}, ui::kButtonRed, 44);
+    Button& back = ui::button(w, top, "回城Panel", "回城", ui::kBottomRight, {-150, 260},
+                              {220, ui::touchHeight(w, 100)}, ui::kButtonRed, 44);
     Button回城& backController = back.gameObject().addComponent<Button回城>();
+    // The player's touch settings move and size the stick and mirror the corners.
+    TouchLayout& touchLayout = root.addComponent<TouchLayout>();
+    touchLayout.joystick = &stick;
+    touchLayout.ring = &ringImage;
+    touchLayout.knob = &knobImage;
+    touchLayout.returnButton = &rectOf(back.gameObject());
+    touchLayout.hud = &hud;
+    touchLayout.floatZone = &floatZone;
+    touchLayout.returnAt = {-150, 260};
+    floatZone.addComponent<FloatingStick>().layout = &touchLayout;
+    floatZone.setActive(false);
 
     GameObject& cleared = ui::fill(w, top, "通关Panel");
     ui::image(cleared, {0.0f, 0.0f, 0.0f, 0.7f});
     ui::label(w, &cleared.transform(), "Text", "恭喜通关！", ui::kCenter, {0, 40}, {1200, 160}, 110, ui::kGold);
-    Button& closeCleared = ui::button(w, &cleared.transform(), "Close", "确定", ui::kCenter, {0, -140}, {260, 100});
+    Button& closeCleared = ui::button(w, &cleared.transform(), "Close", "确定", ui::kCenter, {0, -140},
+                                      {260, ui::touchHeight(w, 100)});
     closeCleared.onClick.addListener([c = engine::Ref<GameObject>(cleared)] {
         if (GameObject* o = c.get()) o->setActive(false);
     });
@@ -208,7 +265,7 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
                                ui::kCenter, {x, y}, {230, 130}, ui::kButtonGreen, 40);
         levels.listButtonGo.push_back(&b);
     }
-    Button& boss = ui::button(w, &adventure.transform(), "Boss", "挑战首领", ui::kCenter, {0, -250}, {420, 120},
+    Button& boss = ui::button(w, &adventure.transform(), "Boss", "挑战首领", ui::kCenter, {0, -250}, {420, ui::touchHeight(w, 120)},
                               ui::kButtonRed, 48);
     levels.btBoss = &boss;
 

@@ -1,10 +1,14 @@
 #include "content/InventoryContent.h"
 
+#include <algorithm>
+
 #include "content/Icons.h"
+#include "content/Sprites.h"
 #include "content/UiKit.h"
 #include "engine/ui/UI.h"
 #include "inventory/ItemClick.h"
 #include "inventory/ItemDrag.h"
+#include "inventory/ItemTap.h"
 #include "inventory/ItemUI.h"
 #include "inventory/SlotHolder.h"
 #include "inventory/SlotLists.h"
@@ -21,6 +25,7 @@ GameObject& buildSlot(engine::World& w, engine::Transform* parent, const std::st
     tile.raycastTarget = true;  // a release over an empty slot finds it
     SlotHolder& holder = slot.addComponent<SlotHolder>();
     holder.slotType = type;
+    slot.addComponent<SlotTap>();
 
     Image* normal = nullptr;
     if (IsEquipSlot(type)) {
@@ -35,10 +40,21 @@ GameObject& buildSlot(engine::World& w, engine::Transform* parent, const std::st
     rectOf(iconObject).stretch({4, 4}, {-4, -4});
     Image& icon = iconObject.addComponent<Image>();
     icon.preserveAspect = true;
-    Text& count = ui::label(w, &view.transform(), "Count", "", {1.0f, 0.0f}, {-8, 6}, {size * 0.6f, size * 0.3f},
-                            int(size * 0.26f), ui::kWhite);
-    rectOf(count.gameObject()).setPivot({1.0f, 0.0f});
-    count.alignment = TextAnchor::LowerRight;
+    // 12 sp at least (30.4 of the canvas's units on the phone that sets 48 dp).
+    const float badgeHeight = std::max(42.0f, size * 0.34f);
+    GameObject& badge = ui::node(w, &view.transform(), "CountBadge", {1.0f, 1.0f}, {-3, -3},
+                                 {badgeHeight * 1.5f, badgeHeight}, {1.0f, 1.0f});
+    Image& badgeImage = ui::sliced(badge, sprites::pill(), {0.04f, 0.05f, 0.04f, 0.78f});
+    badgeImage.borderScale = std::min(1.0f, badgeHeight / 32.0f);
+    badgeImage.raycastTarget = false;
+    Text& count = ui::label(w, &view.transform(), "Count", "", {1.0f, 1.0f}, {-3, -3},
+                            {badgeHeight * 1.5f, badgeHeight}, int(std::max(32.0f, badgeHeight * 0.78f)), ui::kWhite);
+    rectOf(count.gameObject()).setPivot({1.0f, 1.0f});
+    count.alignment = TextAnchor::MiddleCenter;
+    count.wrap = false;
+    CountBadge& badgeSync = view.addComponent<CountBadge>();
+    badgeSync.badge = &badge;
+    badgeSync.count = &count.gameObject();
 
     ItemUI& itemUI = view.addComponent<ItemUI>();
     itemUI.slotType = type;
@@ -49,11 +65,13 @@ GameObject& buildSlot(engine::World& w, engine::Transform* parent, const std::st
     tap.targetGraphic = &icon;
     view.addComponent<ItemDrag>();
     view.addComponent<ItemClick>();
+    view.addComponent<ItemTouch>();
     holder.itemUI = &itemUI;
 
     // Drawn empty until the manager's first refresh.
     iconObject.setActive(false);
     count.gameObject().setActive(false);
+    badge.setActive(false);
     return slot;
 }
 
@@ -76,6 +94,13 @@ InventoryManager* inventoryBeingBuilt(engine::World& w) {
         if (!(*it)->destroyed())
             if (auto* im = (*it)->getComponent<InventoryManager>()) return im;
     return nullptr;
+}
+
+void CountBadge::LateUpdate() {
+    GameObject* b = badge.get();
+    const GameObject* c = count.get();
+    const bool shown = c && c->activeSelf();
+    if (b && b->activeSelf() != shown) b->setActive(shown);
 }
 
 void ActionBarDock::Update() {

@@ -8,7 +8,8 @@
 // equipment slot's grey silhouette "Normal"; the item view "Item" with an
 // ItemUI, ItemDrag, ItemClick and a Button, holding the "Icon" (the only
 // part the pointer hits, hidden when the slot is empty, so an empty slot
-// takes no tap and no drag) and the stack "Count".
+// takes no drag) and the stack "Count" on its "CountBadge" in the top-right
+// corner, clear of the star gems along the icon's bottom edge.
 
 #include <string>
 
@@ -46,6 +47,15 @@ public:
 
     // Moves the grid to the dock of the active scene when it is elsewhere.
     void Update() override;
+};
+
+// Shows a count's badge exactly while the count shows (the item view hides
+// and shows the count). Lives on the item view.
+class CountBadge : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> badge, count;
+
+    void LateUpdate() override;
 };
 
 }  // namespace game

@@ -20,47 +20,85 @@ using namespace engine::ui;
 
 namespace {
 
-constexpr float kBagWidth = 1280.0f;
-constexpr float kSideWidth = 600.0f;
-constexpr float kPanelHeight = 720.0f;
-constexpr float kSlot = 92.0f;   // backpack, action bar
-constexpr float kPitch = 100.0f;
+// Two sizes of the same layout. The touch one has every slot at least 48 dp
+// on a 6.5-inch 2400 x 1080 phone (about 405 dpi: 121.5 of the canvas's 1080
+// units), and the bag and a side panel still side by side at 2:1 and 16:9,
+// so items drag between them. Desktop shapes keep the compact one.
+struct Metrics {
+    float bagWidth, sideWidth, panelHeight, panelY;  // panel sizes; centre height from the middle
+    float slot, pitch;                                // backpack, action bar (and, for touch, all grids)
+    float shopSlot, shopPitch;
+    float equipSlot, equipPitch;
+    glm::vec2 equipAt;                 // the equipment grid's top-left corner in the bag panel
+    glm::vec2 labelEquipAt;            // "装备"
+    glm::vec2 bagAt;                   // the backpack grid's top-left corner
+    glm::vec2 labelActionAt, labelActionSize;
+    glm::vec2 dockAt, dockSize;        // the potion bar's place in the bag panel
+    float gridTop;                     // the shop grid's top below its panel's top
+    float stockY, buttonHeight;        // 一键入库; the height of the item panel's buttons
+};
 
-// Left half: the backpack panel; right: the shop and workshop panels.
-void placeBag(GameObject& bag) {
-    rectOf(bag).set({0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {20, -20}, {kBagWidth, kPanelHeight});
+constexpr float kTouchSlot = 122.0f, kTouchPitch = 126.0f, kMargin = 24.0f, kHeader = 100.0f;
+constexpr float kTouchGrid = 6.0f * kTouchPitch, kTouchEquip = 2.0f * kTouchPitch;
+constexpr float kTouchHeight = kHeader + 5.0f * kTouchPitch + 14.0f + kTouchPitch + kMargin;
+
+const Metrics kDesktop{1280.0f, 600.0f, 720.0f, -20.0f, 92.0f, 100.0f, 88.0f, 96.0f, 100.0f, 110.0f,
+                       {30, -135}, {140, -110}, {280, -100}, {140, 62}, {220, 50}, {580, 62}, {500, 100},
+                       100.0f, 70.0f, 80.0f};
+const Metrics kTouch{kMargin + kTouchEquip + 18.0f + kTouchGrid + kMargin,
+                     kMargin + kTouchGrid + kMargin,
+                     kTouchHeight,
+                     165.0f + kTouchHeight * 0.5f - 540.0f,  // from just above the tab bar (its top at 160)
+                     kTouchSlot, kTouchPitch, kTouchSlot, kTouchPitch, kTouchSlot, kTouchPitch,
+                     {kMargin, -kHeader}, {kMargin + kTouchEquip * 0.5f, -60}, {kMargin + kTouchEquip + 18.0f, -kHeader},
+                     {kMargin + kTouchEquip + 18.0f + (kTouchGrid - 5.0f * kTouchPitch) * 0.5f, kMargin + kTouchPitch * 0.5f},
+                     {kTouchGrid - 5.0f * kTouchPitch, 50},
+                     {kMargin + kTouchEquip + 18.0f + kTouchGrid - 2.5f * kTouchPitch, kMargin + kTouchPitch * 0.5f},
+                     {5.0f * kTouchPitch, kTouchPitch},
+                     kHeader, kMargin + kTouchPitch * 0.5f, 122.0f};
+
+// Left: the backpack panel; right: the shop and workshop panels.
+void placeBag(GameObject& bag, const Metrics& m) {
+    rectOf(bag).set({0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {m.bagWidth > 1200.0f ? 20.0f : 10.0f, m.panelY},
+                    {m.bagWidth, m.panelHeight});
 }
-void placeSide(GameObject& panel) {
-    rectOf(panel).set({1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}, {-10, -20}, {kSideWidth, kPanelHeight});
+void placeSide(GameObject& panel, const Metrics& m) {
+    rectOf(panel).set({1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}, {-10, m.panelY}, {m.sideWidth, m.panelHeight});
 }
 
 // The six equipment slots in list order (sword, gloves, shield, armour,
 // helmet, boots), laid out as two columns: head to foot, and the hands.
-Container& buildEquipment(engine::World& w, GameObject& bag) {
-    ui::label(w, &bag.transform(), "LabelEquip", "装备", {0.0f, 1.0f}, {140, -110}, {220, 50}, 34, ui::kGold);
-    GameObject& grid = ui::node(w, &bag.transform(), "EquipGrid", {0.0f, 1.0f}, {140, -300}, {220, 330});
+Container& buildEquipment(engine::World& w, GameObject& bag, const Metrics& m) {
+    ui::label(w, &bag.transform(), "LabelEquip", "装备", {0.0f, 1.0f}, m.labelEquipAt, {220, 50}, 34, ui::kGold);
+    const glm::vec2 size{2.0f * m.equipPitch, 3.0f * m.equipPitch};
+    GameObject& grid = ui::node(w, &bag.transform(), "EquipGrid", {0.0f, 1.0f}, m.equipAt, size, {0.0f, 1.0f});
     Container& container = grid.addComponent<Container>();
     struct Place {
         SlotType type;
-        glm::vec2 at;  // from the grid's top-left corner
+        glm::vec2 cell;  // column and row from the grid's top-left corner
     };
-    const Place places[] = {{SlotType::Sword, {165, -55}},  {SlotType::Glove, {165, -275}},
-                            {SlotType::Shield, {165, -165}}, {SlotType::Armor, {55, -165}},
-                            {SlotType::Helmet, {55, -55}},   {SlotType::Boot, {55, -275}}};
+    const Place places[] = {{SlotType::Sword, {1, 0}},  {SlotType::Glove, {1, 2}}, {SlotType::Shield, {1, 1}},
+                            {SlotType::Armor, {0, 1}},  {SlotType::Helmet, {0, 0}}, {SlotType::Boot, {0, 2}}};
     for (const Place& p : places) {
+        const glm::vec2 at{m.equipPitch * (0.5f + p.cell.x), -m.equipPitch * (0.5f + p.cell.y)};
         GameObject& slot = buildSlot(w, &grid.transform(), std::string("Slot") + std::string(EquipTypeOf(p.type)),
-                                     p.type, {0.0f, 1.0f}, p.at, 100.0f);
+                                     p.type, {0.0f, 1.0f}, at, m.equipSlot);
         container.listSlotGo.push_back(&slot);
     }
     return container;
 }
 
 // The info panel: stars, price, level, critical chance, attribute and two buttons.
-InfoPanel& buildInfoPanel(engine::World& w, engine::Transform* parent) {
-    GameObject& panel = ui::node(w, parent, "InfoPanel", {1.0f, 0.5f}, {-30, 150}, {560, 460}, {1.0f, 0.5f});
+InfoPanel& buildInfoPanel(engine::World& w, engine::Transform* parent, const Metrics& m) {
+    const bool touch = m.buttonHeight >= 122.0f;
+    GameObject& panel = ui::node(w, parent, "InfoPanel", {1.0f, 0.5f}, {-30, 150}, {560, touch ? 520.0f : 460.0f},
+                                 {1.0f, 0.5f});
     ui::image(panel, {0.16f, 0.18f, 0.14f, 0.97f});
     ui::label(w, &panel.transform(), "Caption", "物品信息", {0.5f, 1.0f}, {0, -36}, {300, 56}, 36, ui::kGold);
-    Button& close = ui::button(w, &panel.transform(), "Close", "关闭", {1.0f, 1.0f}, {-70, -36}, {110, 56}, ui::kButton, 28);
+    Button& close = touch ? ui::button(w, &panel.transform(), "Close", "关闭", {1.0f, 1.0f}, {-66, -66}, {122, 122},
+                                       ui::kButton, 32)
+                          : ui::button(w, &panel.transform(), "Close", "关闭", {1.0f, 1.0f}, {-70, -36}, {110, 56},
+                                       ui::kButton, 28);
     close.onClick.addListener([p = engine::Ref<GameObject>(panel)] {
         if (GameObject* o = p.get()) o->setActive(false);
     });
@@ -81,9 +119,11 @@ InfoPanel& buildInfoPanel(engine::World& w, engine::Transform* parent) {
     info.textLevel = line("TextLevel", "等级:1", -215);
     info.text暴击率 = line("Text暴击率", "暴击率:0", -270);
     info.textAttrubute = line("TextAttrubute", "攻击力:+0", -325);
-    Button& equip = ui::button(w, &panel.transform(), "BtEquip", "装  备", {0.5f, 0.0f}, {-130, 60}, {220, 80},
+    Button& equip = ui::button(w, &panel.transform(), "BtEquip", "装  备", {0.5f, 0.0f}, {-130, touch ? 75.0f : 60.0f},
+                               {220, m.buttonHeight},
                                ui::kButtonHot, 34);
-    Button& shop = ui::button(w, &panel.transform(), "BtShop", "放入商店", {0.5f, 0.0f}, {130, 60}, {220, 80},
+    Button& shop = ui::button(w, &panel.transform(), "BtShop", "放入商店", {0.5f, 0.0f}, {130, touch ? 75.0f : 60.0f},
+                              {220, m.buttonHeight},
                               ui::kButton, 34);
     info.btEquip = &equip;
     info.btShop = &shop;
@@ -99,22 +139,24 @@ void buildInventoryPanels(engine::World& w, HomeCanvas& canvas) {
     if (!canvas.canvas || !canvas.bagPanel || !canvas.shopPanel || !canvas.actionPanel || !canvas.bottomBar) return;
     GameObject& bag = *canvas.bagPanel;
     GameObject& shop = *canvas.shopPanel;
-    placeBag(bag);
+    const Metrics& m = ui::touchSized(w) ? kTouch : kDesktop;
+    placeBag(bag, m);
     for (GameObject* side : {canvas.shopPanel, canvas.enhancePanel, canvas.forgePanel})
-        if (side) placeSide(*side);
+        if (side) placeSide(*side, m);
 
     GameObject& managerObject = w.create("InventoryManager");
     InventoryManager& im = managerObject.addComponent<InventoryManager>();
 
-    im.equipContainer = &buildEquipment(w, bag);
+    im.equipContainer = &buildEquipment(w, bag, m);
     im.knapsackContainer = &buildGrid(w, &bag.transform(), "KnapsackGrid", SlotType::Knapsack, int(kKnapsackSlots), 6,
-                                      kPitch, kSlot, {0.0f, 1.0f}, {280, -100}, {0.0f, 1.0f});
+                                      m.pitch, m.slot, {0.0f, 1.0f}, m.bagAt, {0.0f, 1.0f});
 
     // The potion bar: docked under the backpack at home, in the action panel in battle.
-    ui::label(w, &bag.transform(), "LabelAction", "药水栏", {0.0f, 0.0f}, {140, 62}, {220, 50}, 34, ui::kGold);
-    GameObject& homeDock = ui::node(w, &bag.transform(), "ActionDock", {0.0f, 0.0f}, {580, 62}, {500, 100});
+    ui::label(w, &bag.transform(), "LabelAction", "药水栏", {0.0f, 0.0f}, m.labelActionAt, m.labelActionSize, 34,
+              ui::kGold);
+    GameObject& homeDock = ui::node(w, &bag.transform(), "ActionDock", {0.0f, 0.0f}, m.dockAt, m.dockSize);
     Container& action = buildGrid(w, &canvas.actionPanel->transform(), "ActionGrid", SlotType::Action,
-                                  int(kActionSlots), int(kActionSlots), kPitch, kSlot, {0.5f, 0.5f}, {0, 0},
+                                  int(kActionSlots), int(kActionSlots), m.pitch, m.slot, {0.5f, 0.5f}, {0, 0},
                                   {0.5f, 0.5f});
     im.actionContainer = &action;
     ActionBarDock& dock = managerObject.addComponent<ActionBarDock>();
@@ -123,15 +165,15 @@ void buildInventoryPanels(engine::World& w, HomeCanvas& canvas) {
     dock.battleDock = &rectOf(*canvas.actionPanel);
     dock.homeScene = kHomeScene;
 
-    im.shopContainer = &buildGrid(w, &shop.transform(), "ShopGrid", SlotType::Shop, int(kShopSlots), 6, 96.0f, 88.0f,
-                                  {0.5f, 1.0f}, {0, -100}, {0.5f, 1.0f});
+    im.shopContainer = &buildGrid(w, &shop.transform(), "ShopGrid", SlotType::Shop, int(kShopSlots), 6, m.shopPitch,
+                                  m.shopSlot, {0.5f, 1.0f}, {0, -m.gridTop}, {0.5f, 1.0f});
     if (GameObject* stock = canvas.stockButton) {
-        rectOf(*stock).set({0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.5f}, {0, 70}, {300, 90});
+        rectOf(*stock).set({0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.5f}, {0, m.stockY}, {300, m.buttonHeight + 10.0f});
         stock->addComponent<Button一键入库>();
     }
 
     // Above every home panel, and hidden with them on the way to battle.
-    im.infoPanel = &buildInfoPanel(w, &canvas.bottomBar->transform());
+    im.infoPanel = &buildInfoPanel(w, &canvas.bottomBar->transform(), m);
 
     // The drag layer: the last child of the canvas, drawn above everything.
     GameObject& layer = ui::fill(w, &canvas.canvas->transform(), "CanvasDrag");

@@ -47,18 +47,19 @@ void buildStartScene(engine::World& w) {
     GameObject& login = ui::fill(w, top, "LoginControls");
     ui::label(w, &login.transform(), "Hint", "登录账号后即可开始冒险", ui::kCenter, {0, 40}, {900, 60}, 40, kHint);
     Button& loginButton = ui::button(w, &login.transform(), "ButtonTap登录", "账号登录", ui::kCenter, {0, -90},
-                                     {520, 120}, ui::kButtonHot, 52);
+                                     {520, ui::touchHeight(w, 120)}, ui::kButtonHot, 52);
     ButtonTap登录& loginController = loginButton.gameObject().addComponent<ButtonTap登录>();
 
     // ---- the start-game controls
     GameObject& start = ui::fill(w, top, "StartControls");
-    Button& enter = ui::button(w, &start.transform(), "ButtonGame登录", "进入游戏", ui::kCenter, {0, -60}, {520, 120},
+    Button& enter = ui::button(w, &start.transform(), "ButtonGame登录", "进入游戏", ui::kCenter, {0, -60}, {520, ui::touchHeight(w, 120)},
                                ui::kButtonHot, 52);
     engine::AudioSource& enterSource = enter.gameObject().addComponent<engine::AudioSource>();
     enterSource.setVolume(interfaceVolume(w));
     ButtonGame登录& gate = enter.gameObject().addComponent<ButtonGame登录>();
 
-    GameObject& toggleObject = ui::node(w, &start.transform(), "Toggle隐私政策", ui::kCenter, {0, -210}, {760, 70});
+    GameObject& toggleObject = ui::node(w, &start.transform(), "Toggle隐私政策", ui::kCenter, {0, -210},
+                                        {760, ui::touchHeight(w, 70)});
     ui::image(toggleObject, {0.0f, 0.0f, 0.0f, 0.01f});  // the whole line takes the tap
     GameObject& box = ui::node(w, &toggleObject.transform(), "Background", {0.0f, 0.5f}, {35, 0}, {50, 50});
     Image& boxImage = ui::image(box, {0.92f, 0.92f, 0.88f, 1.0f});

@@ -6,6 +6,13 @@ namespace game::ui {
 
 using namespace engine::ui;
 
+bool touchSized(const engine::World& w) {
+    const glm::vec2 s = w.input().screenSize;
+    return s.y > 0.0f && s.x / s.y >= 1.95f;
+}
+
+float touchHeight(const engine::World& w, float desktop) { return touchSized(w) ? std::max(desktop, 122.0f) : desktop; }
+
 engine::GameObject& screenCanvas(engine::World& w, const std::string& name) {
     engine::GameObject& root = w.create(name);
     Canvas& canvas = root.addComponent<Canvas>();
@@ -74,6 +81,28 @@ Button& button(engine::World& w, engine::Transform* parent, const std::string& n
         shadowed(text);
     }
     return b;
+}
+
+Toggle& toggle(engine::World& w, engine::Transform* parent, const std::string& name, const std::string& caption,
+               glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, int fontSize) {
+    engine::GameObject& o = node(w, parent, name, anchor, pos, size);
+    image(o, {0.0f, 0.0f, 0.0f, 0.01f});  // the whole row takes the tap
+    const float box = std::min(64.0f, size.y - 8.0f);
+    engine::GameObject& back = node(w, &o.transform(), "Background", {0.0f, 0.5f}, {box * 0.5f + 12.0f, 0}, {box, box});
+    Image& backImage = image(back, {0.92f, 0.92f, 0.88f, 1.0f});
+    backImage.raycastTarget = false;
+    engine::GameObject& mark = node(w, &back.transform(), "Checkmark", kCenter, {0, 0}, {box * 0.64f, box * 0.64f});
+    Image& markImage = image(mark, {0.20f, 0.55f, 0.20f, 1.0f});
+    markImage.raycastTarget = false;
+    const float textX = box + 36.0f;
+    Text& text = label(w, &o.transform(), "Label", caption, {0.0f, 0.5f}, {textX + (size.x - textX) * 0.5f, 0},
+                       {size.x - textX, size.y}, fontSize);
+    text.alignment = TextAnchor::MiddleLeft;
+    Toggle& t = o.addComponent<Toggle>();
+    t.targetGraphic = &backImage;
+    t.graphic = &markImage;
+    t.setIsOnWithoutNotify(false);
+    return t;
 }
 
 Slider& slider(engine::World& w, engine::Transform* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,

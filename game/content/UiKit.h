@@ -14,6 +14,14 @@
 
 namespace game::ui {
 
+// Whether the canvas being built is for a phone-shaped screen (2:1 or wider):
+// its controls are then laid out at 48 dp or more for fingers (121.5 of the
+// canvas's 1080 units on a 6.5-inch 2400 x 1080 phone). Desktop shapes keep
+// the compact layout the mouse is fine with. Read when a canvas is built.
+bool touchSized(const engine::World& w);
+// A control's height: `desktop` on desktop shapes, at least 48 dp on phones.
+float touchHeight(const engine::World& w, float desktop);
+
 // Anchors: points of the parent's rectangle, (0, 0) its bottom-left, (1, 1) its top-right.
 inline const glm::vec2 kCenter{0.5f, 0.5f};
 inline const glm::vec2 kTopLeft{0.0f, 1.0f};
@@ -60,6 +68,10 @@ engine::ui::Text& label(engine::World& w, engine::Transform* parent, const std::
 engine::ui::Button& button(engine::World& w, engine::Transform* parent, const std::string& name,
                            const std::string& caption, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                            glm::vec4 color = kButton, int fontSize = 36);
+// A toggle row: a check box at the left and its caption; the whole row takes the tap.
+engine::ui::Toggle& toggle(engine::World& w, engine::Transform* parent, const std::string& name,
+                           const std::string& caption, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                           int fontSize = 40);
 // A horizontal slider 0..1 with a fill bar and a handle.
 engine::ui::Slider& slider(engine::World& w, engine::Transform* parent, const std::string& name, glm::vec2 anchor,
                            glm::vec2 pos, glm::vec2 size, glm::vec4 fillColor = kGold);

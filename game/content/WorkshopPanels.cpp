@@ -30,7 +30,8 @@ Workshop buildWorkshop(engine::World& w, GameObject& panel, SlotType type, const
     out.slot = &buildGrid(w, &panel.transform(), "SlotGrid", type, 1, 1, 150.0f, 140.0f, {0.5f, 1.0f}, {0, -230},
                           {0.5f, 1.0f});
     out.price = &ui::label(w, &panel.transform(), "TextMoney", price, {0.5f, 0.0f}, {0, 200}, {560, 60}, 36, ui::kGold);
-    out.button = &ui::button(w, &panel.transform(), "Button", caption, {0.5f, 0.0f}, {0, 105}, {240, 90},
+    out.button = &ui::button(w, &panel.transform(), "Button", caption, {0.5f, 0.0f},
+                             {0, ui::touchSized(w) ? 90.0f : 105.0f}, {240, ui::touchHeight(w, 90)},
                              ui::kButtonHot, 40);
     return out;
 }

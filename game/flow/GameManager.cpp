@@ -20,11 +20,13 @@ void GameManager::Awake() {
 }
 
 void GameManager::Update() {
-    if (world().input().keyDown(engine::Key::D)) {
-        world().prefs().deleteAll();
-        world().prefs().save();
-        world().log().info("GameManager_删除成功");
-    }
+    if (world().input().keyDown(engine::Key::D)) DeletePreferences();
+}
+
+void GameManager::DeletePreferences() {
+    world().prefs().deleteAll();
+    world().prefs().save();
+    world().log().info("GameManager_删除成功");
 }
 
 engine::Routine GameManager::Shop逻辑() {

@@ -41,7 +41,10 @@ public:
     engine::Routine Shop逻辑();
 
     void Awake() override;
+    // The D key deletes every preference.
     void Update() override;
+    // What the D key does: every preference deleted and the empty set written at once.
+    void DeletePreferences();
 };
 
 }  // namespace game

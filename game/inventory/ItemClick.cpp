@@ -7,6 +7,7 @@
 #include "hero/PlayerController.h"
 #include "inventory/InfoPanel.h"
 #include "inventory/InventoryManager.h"
+#include "inventory/ItemTap.h"
 
 namespace game {
 
@@ -16,6 +17,8 @@ void ItemClick::Start() {
     if (engine::ui::Button* b = btItem.get()) b->onClick.addListener([self = engine::Ref<ItemClick>(this)] {
         ItemClick* c = self.get();
         if (!c) return;
+        // A long press has shown the panel already; it does nothing more.
+        if (auto* touch = c->gameObject().getComponent<ItemTouch>(); touch && touch->TakeLongPress()) return;
         if (const SlotHolder* h = c->currentSlotHolder.get()) c->OnButtonClick(h->slotType);
     });
 }

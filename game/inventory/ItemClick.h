@@ -1,6 +1,7 @@
 #pragma once
 // A tap on a slot's item view: a potion on the action bar is drunk at once;
-// any other slot opens the item info panel on its item.
+// any other slot opens the item info panel on its item. A long press only
+// shows the panel (ItemTap.h).
 
 #include "data/Records.h"
 #include "engine/Component.h"

@@ -65,9 +65,14 @@ void ItemDrag::drop(engine::ui::PointerEventData& data) {
         return;
     engine::GameObject* over = data.currentObject();
     targetSlotHolder = over ? over->getComponentInParent<SlotHolder>() : nullptr;
-    SlotHolder* target = targetSlotHolder.get();
+    if (SlotHolder* target = targetSlotHolder.get()) DropOn(*target);
+}
+
+void ItemDrag::DropOn(SlotHolder& holder) {
+    targetSlotHolder = &holder;
+    SlotHolder* target = &holder;
     SlotHolder* source = currentSlotHolder.get();
-    if (!target || !source) return;
+    if (!source) return;
 
     std::shared_ptr<DataSlot>* dragged = entryOf(currentSlotHolder);
     std::shared_ptr<DataSlot>* aimed = entryOf(targetSlotHolder);

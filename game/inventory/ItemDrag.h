@@ -31,6 +31,9 @@ public:
     // Drops on the slot under the release, then returns to the slot.
     void OnEndDrag(engine::ui::PointerEventData& data) override;
 
+    // Drops this view's item on a slot: the drop rules of the target's slot
+    // type, then both slots redrawn (a release over a slot and a tap-move both end here).
+    void DropOn(SlotHolder& target);
     // Exchanges or merges the source and target entries; plays the put-on sound.
     void SwapItem();
     // Whether the dragged item's type is `type`; plays the put-on or the error sound.

@@ -3,6 +3,7 @@
 // the dragged view that always comes home to its slot.
 #include "InventoryFixture.h"
 #include "engine/ui/Canvas.h"
+#include "inventory/ItemTap.h"
 
 namespace invtest {
 namespace {
@@ -192,6 +193,76 @@ TEST_P(Drop, FollowsTheTargetSlotsRule) {
     // Both slots show what they hold now.
     for (game::SlotHolder* h : {&holder(c.from, c.fromIndex), &holder(c.to, c.toIndex)})
         EXPECT_EQ(h->itemUI->imageIcon->gameObject().activeSelf(), h->Entry()->get()->Count() >= 1) << c.what;
+}
+
+// The same rules and sounds for the tap-move: a tap (a long press on the
+// potion bar, where a tap drinks) shows the item, a tap on an empty target
+// drops it there. A target that holds an item takes the tap as it always
+// does (it shows that item, or on the potion bar drinks), and nothing moves.
+TEST_P(Drop, TapThenTapFollowsTheSameRule) {
+    const DropCase& c = GetParam();
+    for (SlotList* l : {&bag(), &equip(), &shop(), &action(), &dm().listData强化, &dm().listData打造}) clear(*l);
+    put(listOf(c.from), c.fromIndex, c.fromItem, c.fromCount);
+    put(listOf(c.to), c.toIndex, c.toItem, c.toCount);
+    openFor(c.from, c.to);
+    const auto source = listOf(c.from)[std::size_t(c.fromIndex)];
+    const auto target = listOf(c.to)[std::size_t(c.toIndex)];
+
+    game::SlotHolder& from = holder(c.from, c.fromIndex);
+    if (c.from == SlotType::Action) {
+        press(centerOf(from));
+        steps(40);
+        release();
+    } else {
+        tap(from);
+    }
+    ASSERT_TRUE(infoShown()) << c.what;
+    ASSERT_EQ(info().currentSlotHolder.get(), &from) << c.what;
+    ASSERT_EQ(countAt(listOf(c.from), c.fromIndex), c.fromCount) << c.what << ": picking acts on nothing";
+    world->clearAudioPlays();
+    world->log().clear();
+
+    // The target's own tap handler (the item panel may lie over it on this screen).
+    game::SlotHolder& to = holder(c.to, c.toIndex);
+    if (to.itemUI->imageIcon->gameObject().activeSelf())
+        to.itemUI->gameObject().getComponent<engine::ui::Button>()->press();
+    else {
+        engine::ui::PointerEventData data;
+        to.gameObject().getComponent<game::SlotTap>()->OnPointerClick(data);
+    }
+    steps(1);
+
+    const auto& s = listOf(c.from)[std::size_t(c.fromIndex)];
+    const auto& t = listOf(c.to)[std::size_t(c.toIndex)];
+    if (c.toCount > 0) {
+        EXPECT_EQ(s, source) << c.what;
+        EXPECT_EQ(t, target) << c.what;
+        if (c.to == SlotType::Action) {
+            EXPECT_EQ(t->Count(), c.toCount - 1) << c.what << ": a tap on the bar drinks, as always";
+        } else {
+            EXPECT_TRUE(infoShown()) << c.what;
+            EXPECT_EQ(info().currentSlotHolder.get(), &to) << c.what << ": the tapped item is shown";
+        }
+        return;
+    }
+    switch (c.outcome) {
+    case Outcome::Swap:
+        EXPECT_EQ(t, source) << c.what;
+        EXPECT_EQ(s, target) << c.what;
+        break;
+    case Outcome::Merge:
+        EXPECT_EQ(t->Count(), c.fromCount + c.toCount) << c.what;
+        EXPECT_EQ(s->Count(), 0) << c.what;
+        break;
+    case Outcome::Unchanged:
+        EXPECT_EQ(s, source) << c.what;
+        EXPECT_EQ(t, target) << c.what;
+        break;
+    }
+    for (const char* clip : {kEquip, kError})
+        EXPECT_EQ(plays(clip) > 0, std::string(c.sound) == clip) << c.what << ": " << clip;
+    EXPECT_EQ(world->log().contains(kTypeLine), std::string(c.log) == kTypeLine) << c.what;
+    EXPECT_FALSE(infoShown()) << c.what << ": the panel closes as at a drag";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, Drop, ::testing::ValuesIn(kDrops));

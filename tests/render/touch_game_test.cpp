@@ -2,7 +2,9 @@
 // end's event pump (no window: SDL_VIDEODRIVER=dummy): a tap on a tab, a drag
 // from a backpack slot onto the sword slot, and in battle the joystick held
 // by one finger while another taps the return button; a finger on the pause
-// button and the window's focus going and coming back.
+// button and the window's focus going and coming back; an item tapped onto
+// its slot and a long press; the touch settings tapped and the floating
+// joystick caught by a thumb.
 #ifdef FOREST_HAS_WINDOW
 #include <gtest/gtest.h>
 
@@ -97,6 +99,56 @@ TEST_F(TouchGame, TapOpensATabAndADragEquipsTheSword) {
     frames(3);
     EXPECT_EQ(game::DataManager::Instance->listDataEquip.at(0)->DataItem()->Name(), "SwordStar1");
     EXPECT_EQ(hero().CurrentAttack(), 15);
+}
+
+TEST_F(TouchGame, ATapMovesTheShownItemAndALongPressOnlyShowsOne) {
+    tap(1, centerOf("Canvas/BottomButtons/TabBar/Tab背包"));
+    frames(2);
+    tap(2, centerOf(kBag + "KnapsackGrid/Slot0"));
+    frames(1);
+    ASSERT_NE(world.find("Canvas/BottomButtons/InfoPanel"), nullptr) << "the tap shows the sword";
+    tap(3, centerOf(kBag + "EquipGrid/SlotSword"));
+    frames(2);
+    EXPECT_EQ(game::DataManager::Instance->listDataEquip.at(0)->DataItem()->Name(), "SwordStar1");
+    EXPECT_EQ(world.find("Canvas/BottomButtons/InfoPanel"), nullptr);
+
+    // Held still for most of a second: the worn sword is shown and stays on.
+    const glm::vec2 sword = centerOf(kBag + "EquipGrid/SlotSword");
+    finger(SDL_FINGERDOWN, 4, sword);
+    frames(40);
+    finger(SDL_FINGERUP, 4, sword);
+    frames(2);
+    ASSERT_NE(world.find("Canvas/BottomButtons/InfoPanel"), nullptr);
+    EXPECT_EQ(game::DataManager::Instance->listDataEquip.at(0)->DataItem()->Name(), "SwordStar1");
+}
+
+TEST_F(TouchGame, TheFloatingStickSetInTheSettingsCatchesTheThumb) {
+    tap(1, centerOf("Canvas/BottomButtons/TabBar/Tab设置"));
+    frames(2);
+    tap(2, centerOf("Canvas/BottomButtons/设置Panel/Toggle浮动摇杆"));
+    frames(1);
+    ASSERT_FLOAT_EQ(world.prefs().getFloat("浮动摇杆"), 1.0f);
+    tap(3, centerOf("Canvas/BottomButtons/TabBar/Tab设置"));
+    ASSERT_TRUE(testsupport::playScript(world, app::battleScript("1"), 60 * 60, kDt));
+    frames(30);
+    engine::GameObject* heroObject = world.findWithTag("Player");
+    ASSERT_NE(heroObject, nullptr);
+    const glm::vec3 start = heroObject->transform().position();
+
+    // A thumb lands in the middle of the left half, far from the stick's corner.
+    const glm::vec2 thumb{world.input().screenSize.x * 0.3f, world.input().screenSize.y * 0.55f};
+    finger(SDL_FINGERDOWN, 5, thumb);
+    frames(1);
+    EXPECT_LT(glm::distance(centerOf("Canvas/Game森林/Fixed Joystick"), thumb), 1.0f);
+    for (int i = 1; i <= 6; ++i) {
+        finger(SDL_FINGERMOTION, 5, thumb + glm::vec2(20.0f * float(i), 0.0f));
+        frames(1);
+    }
+    frames(60);
+    EXPECT_GT(heroObject->transform().position().x - start.x, 1.0f) << "the caught stick walks the hero along +x";
+    finger(SDL_FINGERUP, 5, thumb);
+    frames(2);
+    EXPECT_GT(glm::distance(centerOf("Canvas/Game森林/Fixed Joystick"), thumb), 50.0f) << "back to its corner";
 }
 
 TEST_F(TouchGame, OneFingerHoldsTheJoystickWhileAnotherTapsReturn) {
