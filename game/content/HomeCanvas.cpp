@@ -71,11 +71,17 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
                             {0.2f, 0.35f, 0.2f, 1.0f});
     title.gameObject().addComponent<TitleController>();
 
-    GameObject& money = ui::node(w, &bottom.transform(), "Money", ui::kTopRight, {-24, -28}, {340, 84}, {1, 1});
+    // On phones the taller side panels reach up beside it: narrower, it keeps
+    // clear of their caption plates.
+    const bool touch = ui::touchSized(w);
+    const float moneyWidth = touch ? 224.0f : 340.0f;
+    GameObject& money = ui::node(w, &bottom.transform(), "Money", ui::kTopRight, {touch ? -16.0f : -24.0f, -28},
+                                 {moneyWidth, 84}, {1, 1});
     ui::inset(money);
-    GameObject& coin = ui::node(w, &money.transform(), "Coin", {0.0f, 0.5f}, {46, 0}, {70, 70});
+    GameObject& coin = ui::node(w, &money.transform(), "Coin", {0.0f, 0.5f}, {touch ? 40.0f : 46.0f, 0}, {70, 70});
     ui::image(coin, ui::kWhite).sprite = sprites::coin();
-    Text& moneyText = ui::label(w, &money.transform(), "MoneyText", "0", ui::kCenter, {30, 0}, {240, 80}, 44, ui::kGold);
+    Text& moneyText = ui::label(w, &money.transform(), "MoneyText", "0", ui::kCenter, {touch ? 34.0f : 30.0f, 0},
+                                {moneyWidth - 100.0f, 80}, touch ? 40 : 44, ui::kGold);
     MoneyController& moneyController = moneyText.gameObject().addComponent<MoneyController>();
     out.moneyText = &moneyText.gameObject();
 
