@@ -11,6 +11,8 @@
 #include "flow/GameManager.h"
 #include "flow/RunStats.h"
 #include "hero/PlayerController.h"
+#include "inventory/Container.h"
+#include "inventory/InventoryManager.h"
 
 namespace {
 
@@ -33,6 +35,26 @@ TEST(BotPlays, LogsInEquipsFillsThePotionBarAndSetsOut) {
     EXPECT_EQ(dm.Hero()->CurrentAttack(), 10 + dm.listDataEquip[0]->DataItem()->Attribute());
     ASSERT_EQ(run.stats().levelsPlayed.size(), 1u);
     EXPECT_EQ(run.stats().levelsPlayed[0], "1") << "a new hero starts at the first level";
+    EXPECT_TRUE(run.invariants.failures().empty()) << run.invariants.failures().front();
+}
+
+// On a phone's 20:9 screen the home canvas is laid out for fingers; the bot
+// finds its way through the larger slots the same.
+TEST(BotPlays, OnAPhonesScreenItEquipsFillsTheBarFightsAndComesHome) {
+    app::bot::BotOptions options;
+    options.battleTime = 30.0;
+    BotRun run(3, options, "bot_phone");
+    ASSERT_TRUE(run.booted);
+    run.world().input().screenSize = {1200.0f, 540.0f};
+    const bool back = run.playUntil(240.0, [](BotRun& r) { return r.stats().returnsHome >= 1; });
+    ASSERT_TRUE(back) << "the bot was still " << run.bot->doing();
+    game::DataManager& dm = *game::DataManager::Instance;
+    const engine::ui::Rect slot =
+        engine::ui::rectOf(*game::InventoryManager::Instance->knapsackContainer->listSlotGo.at(0)).screenRect();
+    EXPECT_GE(slot.width * 1080.0f / 540.0f, 121.5f) << "the home canvas is the phone's";
+    EXPECT_EQ(dm.listDataEquip[0]->DataItem()->Name(), "SwordStar1");
+    EXPECT_GE(run.stats().itemsEquipped, 1);
+    EXPECT_GE(run.stats().battles, 1);
     EXPECT_TRUE(run.invariants.failures().empty()) << run.invariants.failures().front();
 }
 
