@@ -47,6 +47,9 @@ void ShowPanel(SlotHolder& slot) {
     InventoryManager* im = InventoryManager::Instance.get();
     InfoPanel* panel = im ? im->infoPanel.get() : nullptr;
     if (!panel) return;
+    // In battle the home panels are hidden: a long press there shows nothing (and drinks nothing).
+    const engine::Transform* above = panel->transform().parent();
+    if (above && !above->gameObject().activeInHierarchy()) return;
     panel->gameObject().setActive(true);
     panel->currentSlotHolder = &slot;
     panel->SetButton();

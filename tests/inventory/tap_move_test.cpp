@@ -4,6 +4,7 @@
 // without drinking or moving anything. The rules of each target are the
 // drop's (drag_test.cpp runs its whole table through taps too).
 #include "InventoryFixture.h"
+#include "flow/BattleFixture.h"
 #include "inventory/ItemTap.h"
 
 namespace invtest {
@@ -117,6 +118,27 @@ TEST_F(TapMove, ALongPressShowsWithoutActing) {
     put(action(), 1, "BloodBottleStar1", 2);
     tap(holder(SlotType::Action, 1));
     EXPECT_EQ(countAt(action(), 1), 1);
+}
+
+// In battle the item panel lies with the hidden home panels: a long press on
+// the potion bar neither shows it (it would pop up at home) nor drinks.
+class TapMoveInBattle : public flowtest::BattleFixture {};
+
+TEST_F(TapMoveInBattle, ALongPressOnTheBarDrinksNothing) {
+    auto& dm = *game::DataManager::Instance;
+    dm.listDataAction[0] = std::make_shared<DataSlot>(dm.listDataBlood.at(0), 5);
+    game::InventoryManager::Instance->actionContainer->RefreshSlot();
+    steps(1);
+    game::SlotHolder& slot = *game::InventoryManager::Instance->actionContainer->Holder(0);
+    const glm::vec2 at = engine::ui::rectOf(slot.gameObject()).screenRect().center();
+    world->input().press(at);
+    steps(int(game::ItemTouch::kLongPress * 60.0f) + 2);
+    world->input().release();
+    steps(2);
+    EXPECT_EQ(dm.listDataAction[0]->Count(), 5);
+    EXPECT_FALSE(game::InventoryManager::Instance->infoPanel->gameObject().activeSelf());
+    tapAt(at);
+    EXPECT_EQ(dm.listDataAction[0]->Count(), 4) << "a tap drinks";
 }
 
 }  // namespace
