@@ -85,7 +85,8 @@ void buildBattlePanels(engine::World& w, HomeCanvas& canvas) {
     Slider* settings[] = {canvas.music, canvas.battle, canvas.ui};
     PauseController& pauser = canvas.canvas->addComponent<PauseController>();
     for (int i = 0; i < 3; ++i) {
-        const float y = 140.0f - 110.0f * float(i);
+        // Rows a finger's height apart on phones, where the sliders take taps 48 dp tall.
+        const float y = ui::touchSized(w) ? 150.0f - 124.0f * float(i) : 140.0f - 110.0f * float(i);
         ui::label(w, &box.transform(), std::string("Label") + volumeNames[i], volumeNames[i], ui::kCenter, {-330, y},
                   {260, 64}, 40);
         pauser.sliders[i] = &ui::slider(w, &box.transform(), std::string("Slider") + volumeNames[i], ui::kCenter,

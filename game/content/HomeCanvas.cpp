@@ -125,7 +125,7 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     const char* volumeNames[] = {"背景音乐", "战斗音效", "界面音效"};
     Slider* volumes[3] = {};
     for (int i = 0; i < 3; ++i) {
-        const float y = 200.0f - 120.0f * float(i);
+        const float y = 200.0f - 126.0f * float(i);
         ui::label(w, &settings.transform(), std::string("Label") + volumeNames[i], volumeNames[i], ui::kCenter,
                   {-600, y}, {200, 70}, 40);
         volumes[i] = &ui::slider(w, &settings.transform(), std::string("Slider") + volumeNames[i], ui::kCenter,
@@ -154,7 +154,7 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
         {"摇杆大小", "摇杆大小", &SettingsPanel::stickSize, &SettingsPanel::stickSizeText},
         {"摇杆透明度", "摇杆透明度", &SettingsPanel::stickOpacity, &SettingsPanel::stickOpacityText}};
     for (int i = 0; i < 2; ++i) {
-        const float y = 200.0f - 120.0f * float(i);
+        const float y = 200.0f - 126.0f * float(i);
         const TouchRow& row = touchRows[i];
         ui::label(w, &settings.transform(), std::string("Label") + row.name, row.caption, ui::kCenter, {120, y},
                   {210, 70}, 38);
@@ -166,7 +166,7 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
         settingsController.*row.value = &number;
     }
     settingsController.leftHanded = &ui::toggle(w, &settings.transform(), "Toggle左手模式", "左手模式（摇杆在右）",
-                                                ui::kCenter, {370, -40}, {620, 122}, 38);
+                                                ui::kCenter, {370, -52}, {620, 122}, 38);
     settingsController.floating = &ui::toggle(w, &settings.transform(), "Toggle浮动摇杆", "浮动摇杆（按下处即摇杆）",
                                               ui::kCenter, {370, -175}, {620, 122}, 38);
     // The libraries' licence notices, where the platform can show them.

@@ -111,6 +111,12 @@ Slider& slider(engine::World& w, engine::Transform* parent, const std::string& n
     Image& bg = sliced(o, sprites::pill(), glm::vec4(0.04f, 0.05f, 0.04f, 0.85f));
     // Half a track height of scale keeps the pill's round ends inside thin tracks.
     bg.borderScale = std::min(1.0f, size.y / 32.0f);
+    if (touchSized(w) && size.y < 122.0f) {
+        const float pad = (122.0f - size.y) * 0.5f;
+        engine::GameObject& hit = fill(w, &o.transform(), "HitArea");
+        rectOf(hit).stretch({-12.0f, -pad}, {12.0f, pad});
+        image(hit, {0.0f, 0.0f, 0.0f, 0.0f});
+    }
     engine::GameObject& fillArea = fill(w, &o.transform(), "Fill Area");
     rectOf(fillArea).stretch({4, 4}, {-4, -4});
     engine::GameObject& fillObj = fill(w, &fillArea.transform(), "Fill");

@@ -72,7 +72,8 @@ engine::ui::Button& button(engine::World& w, engine::Transform* parent, const st
 engine::ui::Toggle& toggle(engine::World& w, engine::Transform* parent, const std::string& name,
                            const std::string& caption, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                            int fontSize = 40);
-// A horizontal slider 0..1 with a fill bar and a handle.
+// A horizontal slider 0..1 with a fill bar and a handle. On phones an unseen
+// margin above and below the track takes the finger too, 48 dp in all.
 engine::ui::Slider& slider(engine::World& w, engine::Transform* parent, const std::string& name, glm::vec2 anchor,
                            glm::vec2 pos, glm::vec2 size, glm::vec4 fillColor = kGold);
 

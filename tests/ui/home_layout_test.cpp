@@ -1,5 +1,5 @@
 // The game's own canvas at phone and desktop shapes: every slot, button,
-// toggle and the joystick lies on the screen and takes the tap at its centre
+// toggle, slider and the joystick lies on the screen and takes the tap at its centre
 // (nothing covers it), and on phone shapes is at least 48 dp on the 6.5-inch
 // 2400 x 1080 phone the sizes are set for (the 16:9 desktop keeps its compact
 // layout), with each home panel pair open, the item panel open, and the
@@ -70,7 +70,7 @@ protected:
     }
 
     // Every shown touch target below the canvas: big enough, on screen, and hit at its centre.
-    void expectTargetsHold(const std::string& what) {
+    void expectTargetsHold(const std::string& what, GameObject* within = nullptr) {
         SCOPED_TRACE(what);
         const float k = scale();
         const glm::vec2 screen = world->input().screenSize;
@@ -80,20 +80,33 @@ protected:
             if (o->destroyed() || !o->activeInHierarchy()) continue;
             // An item view fills its slot, which is checked for it.
             if (o->getComponent<game::ItemUI>()) continue;
-            const bool target = o->getComponent<Button>() || o->getComponent<Toggle>() ||
+            if (within && !o->transform().isChildOf(within->transform())) continue;
+            const bool slider = o->getComponent<Slider>() != nullptr;
+            const bool target = slider || o->getComponent<Button>() || o->getComponent<Toggle>() ||
                                 o->getComponent<game::SlotHolder>() || o->getComponent<Joystick>();
             if (!target) continue;
             ++checked;
             const Rect r = rectOf(*o).screenRect();
+            auto takes = [&](glm::vec2 at) {
+                GameObject* hit = events.objectAt(at);
+                return hit && (hit == o || hit->transform().isChildOf(o->transform()));
+            };
             if (GetParam().fingerSized) {
                 EXPECT_GE(r.width / k, kMinTarget - 0.5f) << o->name() << " is too narrow";
-                EXPECT_GE(r.height / k, kMinTarget - 0.5f) << o->name() << " is too low";
+                if (slider) {
+                    // A thin track: a finger half of 48 dp above or below it still takes it.
+                    const float reach = (kMinTarget * 0.5f - 1.0f) * k;
+                    EXPECT_TRUE(takes(r.center() + glm::vec2(0, reach)) && takes(r.center() - glm::vec2(0, reach)))
+                        << o->name() << " takes no finger beside its track";
+                } else {
+                    EXPECT_GE(r.height / k, kMinTarget - 0.5f) << o->name() << " is too low";
+                }
             }
             EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= screen.x + 0.5f &&
                         r.y + r.height <= screen.y + 0.5f)
                 << o->name() << " leaves the screen: " << r.x << "," << r.y << " " << r.width << "x" << r.height;
             GameObject* hit = events.objectAt(r.center());
-            EXPECT_TRUE(hit && (hit == o || hit->transform().isChildOf(o->transform())))
+            EXPECT_TRUE(takes(r.center()))
                 << o->name() << " is covered by " << (hit ? hit->name() : std::string("nothing"));
         }
         EXPECT_GT(checked, 0);
@@ -182,6 +195,12 @@ TEST_P(HomeLayout, BattleHudHoldsInBothHands) {
     world->prefs().setFloat(game::TouchSettings::kLeftHandedKey, 1.0f);
     steps(2);
     expectTargetsHold("left-handed battle HUD");
+    // The pause panel over it all: its buttons and the three volumes.
+    component<Button>("Canvas/PlayerInfo/ButtonPause").press();
+    steps(1);
+    expectTargetsHold("pause panel", &object("Canvas/PausePanel"));
+    component<Button>("Canvas/PausePanel/Box/Button继续").press();
+    steps(1);
     const glm::vec2 screen = world->input().screenSize;
     const Rect stickLeft = rectOf(object("Canvas/Game森林/Fixed Joystick")).screenRect();
     const Rect backLeft = rectOf(object("Canvas/回城Panel")).screenRect();
