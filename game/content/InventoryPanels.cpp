@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Content.h"
+#include "content/HeroModels.h"
 #include "content/HomeCanvas.h"
 #include "content/Icons.h"
 #include "content/InventoryContent.h"
@@ -12,6 +13,7 @@
 #include "inventory/Button一键入库.h"
 #include "inventory/InfoPanel.h"
 #include "inventory/InventoryManager.h"
+#include "inventory/SlotSelection.h"
 
 namespace game {
 
@@ -25,6 +27,12 @@ constexpr float kSideWidth = 600.0f;
 constexpr float kPanelHeight = 720.0f;
 constexpr float kSlot = 92.0f;   // backpack, action bar
 constexpr float kPitch = 100.0f;
+// The item panel's anchored positions from the canvas's right edge: its own
+// place, and beside a side panel when its left edge then stays right of the
+// backpack grid (which ends 880 units from the canvas's left).
+constexpr glm::vec2 kInfoAlone{-30.0f, 150.0f};
+constexpr glm::vec2 kInfoBeside{-(kSideWidth + 25.0f), 150.0f};
+constexpr float kInfoBesideMinLeft = 900.0f;
 
 // Left half: the backpack panel; right: the shop and workshop panels.
 void placeBag(GameObject& bag) {
@@ -55,32 +63,54 @@ Container& buildEquipment(engine::World& w, GameObject& bag) {
     return container;
 }
 
-// The info panel: stars, price, level, critical chance, attribute and two buttons.
+// The info panel at the right edge, over where the shop and workshop panels
+// show: the name (in its grade's colour), stars, kind, the four lines and two
+// buttons. Under it, taking no taps, the worn item of the same slot and the
+// difference. Where the screen is wide enough (20:9, 2:1) SlotSelection docks
+// it on the left of an open side panel so it never covers that panel's rows;
+// at 16:9 there is no room beside, and it keeps its place.
 InfoPanel& buildInfoPanel(engine::World& w, engine::Transform* parent) {
-    GameObject& panel = ui::node(w, parent, "InfoPanel", {1.0f, 0.5f}, {-30, 150}, {560, 460}, {1.0f, 0.5f});
+    GameObject& panel = ui::node(w, parent, "InfoPanel", {1.0f, 0.5f}, kInfoAlone, {560, 460}, {1.0f, 0.5f});
     ui::image(panel, {0.16f, 0.18f, 0.14f, 0.97f});
-    ui::label(w, &panel.transform(), "Caption", "物品信息", {0.5f, 1.0f}, {0, -36}, {300, 56}, 36, ui::kGold);
     Button& close = ui::button(w, &panel.transform(), "Close", "关闭", {1.0f, 1.0f}, {-70, -36}, {110, 56}, ui::kButton, 28);
     close.onClick.addListener([p = engine::Ref<GameObject>(panel)] {
         if (GameObject* o = p.get()) o->setActive(false);
     });
 
     InfoPanel& info = panel.addComponent<InfoPanel>();
+    for (int g = 0; g <= 5; ++g) info.gradeColours[std::size_t(g)] = g == 0 ? ui::kWhite : heromodels::starColor(g);
+    auto line = [&](engine::Transform* in, const char* name, const char* text, glm::vec2 at, float width, int size = 30) {
+        Text& t = ui::label(w, in, name, text, {0.5f, 1.0f}, at, {width, 44}, size);
+        t.raycastTarget = false;
+        return &t;
+    };
+    info.textName = line(&panel.transform(), "TextName", "", {-60, -36}, 400, 36);
     for (int i = 0; i < 5; ++i) {
         GameObject& star = ui::node(w, &panel.transform(), "Star" + std::to_string(i), {0.5f, 1.0f},
-                                    {58.0f * float(i - 2), -100}, {48, 48});
+                                    {50.0f * float(i - 2), -92}, {42, 42});
         Image& img = star.addComponent<Image>(starSprite());
         img.raycastTarget = false;
         info.arrayStar[std::size_t(i)] = &img;
     }
-    auto line = [&](const char* name, const char* text, float y) {
-        Text& t = ui::label(w, &panel.transform(), name, text, {0.5f, 1.0f}, {0, y}, {500, 50}, 34);
-        return &t;
-    };
-    info.textValue = line("TextValue", "售价:0", -160);
-    info.textLevel = line("TextLevel", "等级:1", -215);
-    info.text暴击率 = line("Text暴击率", "暴击率:0", -270);
-    info.textAttrubute = line("TextAttrubute", "攻击力:+0", -325);
+    info.textKind = line(&panel.transform(), "TextKind", "", {0, -142}, 520);
+    info.textValue = line(&panel.transform(), "TextValue", "售价:0", {-130, -195}, 260);
+    info.textLevel = line(&panel.transform(), "TextLevel", "等级:1", {130, -195}, 260);
+    info.text暴击率 = line(&panel.transform(), "Text暴击率", "暴击率:0", {-130, -245}, 260);
+    info.textAttrubute = line(&panel.transform(), "TextAttrubute", "攻击力:+0", {130, -245}, 260);
+
+    // The worn item and the difference, under the panel; it takes no taps.
+    GameObject& compare = ui::node(w, &panel.transform(), "Compare", {0.5f, 0.0f}, {0, -10}, {560, 290}, {0.5f, 1.0f});
+    ui::image(compare, {0.12f, 0.14f, 0.11f, 0.95f}).raycastTarget = false;
+    engine::Transform* c = &compare.transform();
+    line(c, "TextWornCaption", "已装备", {0, -30}, 520, 28)->color = ui::kGold;
+    info.textWornName = line(c, "TextWornName", "", {0, -75}, 520);
+    info.textWornAttribute = line(c, "TextWornAttribute", "", {-130, -120}, 260);
+    info.textWorn暴击率 = line(c, "TextWorn暴击率", "", {130, -120}, 260);
+    line(c, "TextDiffCaption", "换上后", {0, -175}, 520, 28)->color = ui::kGold;
+    info.textDiffAttribute = line(c, "TextDiffAttribute", "", {-130, -230}, 260, 36);
+    info.textDiff暴击率 = line(c, "TextDiff暴击率", "", {130, -230}, 260, 36);
+    info.compareGo = &compare;
+
     Button& equip = ui::button(w, &panel.transform(), "BtEquip", "装  备", {0.5f, 0.0f}, {-130, 60}, {220, 80},
                                ui::kButtonHot, 34);
     Button& shop = ui::button(w, &panel.transform(), "BtShop", "放入商店", {0.5f, 0.0f}, {130, 60}, {220, 80},
@@ -132,6 +162,13 @@ void buildInventoryPanels(engine::World& w, HomeCanvas& canvas) {
 
     // Above every home panel, and hidden with them on the way to battle.
     im.infoPanel = &buildInfoPanel(w, &canvas.bottomBar->transform());
+    SlotSelection& selection = managerObject.addComponent<SlotSelection>();
+    selection.infoPanel = im.infoPanel;
+    for (GameObject* side : {canvas.shopPanel, canvas.enhancePanel, canvas.forgePanel})
+        if (side) selection.sidePanels.emplace_back(side);
+    selection.alonePosition = kInfoAlone;
+    selection.besidePosition = kInfoBeside;
+    selection.besideMinLeft = kInfoBesideMinLeft;
 
     // The drag layer: the last child of the canvas, drawn above everything.
     GameObject& layer = ui::fill(w, &canvas.canvas->transform(), "CanvasDrag");
