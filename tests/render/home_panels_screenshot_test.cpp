@@ -201,6 +201,10 @@ TEST_P(HomePanelsShot, TheWorkshopLineTheAdventureMarksTheGuideAndThePolicy) {
     // The policy, on the start screen.
     world->loadSceneNow(game::kStartScene);
     steps(70);
+    draw("start");
+    const engine::ui::Rect toggle = rect("StartCanvas/StartControls/Toggle隐私政策");
+    const engine::ui::Rect link = rect("StartCanvas/StartControls/Button隐私政策");
+    EXPECT_LE(toggle.x + toggle.width, link.x + 0.5f) << "the toggle and the link take separate taps";
     tap("StartCanvas/StartControls/Button隐私政策");
     const Shot policy = draw("policy");
     const engine::ui::Rect page = rect("StartCanvas/隐私政策Panel/Box/Text");
