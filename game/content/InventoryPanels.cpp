@@ -71,7 +71,7 @@ Container& buildEquipment(engine::World& w, GameObject& bag) {
 // at 16:9 there is no room beside, and it keeps its place.
 InfoPanel& buildInfoPanel(engine::World& w, engine::Transform* parent) {
     GameObject& panel = ui::node(w, parent, "InfoPanel", {1.0f, 0.5f}, kInfoAlone, {560, 460}, {1.0f, 0.5f});
-    ui::image(panel, {0.16f, 0.18f, 0.14f, 0.97f});
+    ui::image(panel, {0.16f, 0.18f, 0.14f, 1.0f});
     Button& close = ui::button(w, &panel.transform(), "Close", "关闭", {1.0f, 1.0f}, {-70, -36}, {110, 56}, ui::kButton, 28);
     close.onClick.addListener([p = engine::Ref<GameObject>(panel)] {
         if (GameObject* o = p.get()) o->setActive(false);
@@ -100,7 +100,7 @@ InfoPanel& buildInfoPanel(engine::World& w, engine::Transform* parent) {
 
     // The worn item and the difference, under the panel; it takes no taps.
     GameObject& compare = ui::node(w, &panel.transform(), "Compare", {0.5f, 0.0f}, {0, -10}, {560, 290}, {0.5f, 1.0f});
-    ui::image(compare, {0.12f, 0.14f, 0.11f, 0.95f}).raycastTarget = false;
+    ui::image(compare, {0.12f, 0.14f, 0.11f, 1.0f}).raycastTarget = false;
     engine::Transform* c = &compare.transform();
     line(c, "TextWornCaption", "已装备", {0, -30}, 520, 28)->color = ui::kGold;
     info.textWornName = line(c, "TextWornName", "", {0, -75}, 520);
