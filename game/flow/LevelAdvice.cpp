@@ -6,8 +6,6 @@
 #include "data/DataManager.h"
 #include "enemies/EnemyController.h"
 #include "flow/GameManager.h"
-#include "flow/冒险Panel.h"
-#include "flow/LevelAdvice.h"
 
 namespace game {
 
