@@ -30,7 +30,7 @@ PlayerController* liveHero() {
     return gm ? gm->playerController.get() : nullptr;
 }
 
-// "+15", "-1", "0": the sign always shows, so colour is never the only cue.
+// "+15", "-1", "0": a gain or a loss always carries its sign, so colour is never the only cue.
 std::string signedNumber(long long v) { return (v > 0 ? "+" : "") + std::to_string(v); }
 
 const glm::vec4 kStarOff{0.0f, 0.0f, 0.0f, 1.0f};
