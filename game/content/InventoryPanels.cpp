@@ -99,7 +99,7 @@ InfoPanel& buildInfoPanel(engine::World& w, engine::Transform* parent) {
     info.textAttrubute = line(&panel.transform(), "TextAttrubute", "攻击力:+0", {130, -245}, 260);
 
     // The worn item and the difference, under the panel; it takes no taps.
-    GameObject& compare = ui::node(w, &panel.transform(), "Compare", {0.5f, 0.0f}, {0, -10}, {560, 290}, {0.5f, 1.0f});
+    GameObject& compare = ui::node(w, &panel.transform(), "Compare", {0.5f, 0.0f}, {0, 0}, {560, 290}, {0.5f, 1.0f});
     ui::image(compare, {0.12f, 0.14f, 0.11f, 1.0f}).raycastTarget = false;
     engine::Transform* c = &compare.transform();
     line(c, "TextWornCaption", "已装备", {0, -30}, 520, 28)->color = ui::kGold;
