@@ -12,6 +12,7 @@
 #include "data/FileSystem.h"
 #include "engine/FolderLock.h"
 #include "engine/Log.h"
+#include "flow/FirstRunGuide.h"
 #include "flow/RunReport.h"
 
 namespace app {
@@ -73,6 +74,11 @@ bool Runner::boot() {
                   << game::kHomeScene << ", " << game::kBattleScene << ")\n";
         return false;
     }
+    // The first-run guide is for a player at the keys or the screen; the bot,
+    // scripts and recordings (whose input must replay alike) run without it.
+    w.service<game::GuideSwitch>().offered = !options_.headless && !options_.autoplay && options_.script.empty() &&
+                                            options_.battle.empty() && options_.record.empty() &&
+                                            options_.replay.empty();
     w.loadSceneNow(first);
 
     std::string error;

@@ -79,6 +79,8 @@ void AudioManager::Start() {
     if (auto* s = audioBg.get()) s->setVolume(music);
     if (auto* s = audioUI.get()) s->setVolume(ui);
     setBattleVolume(battle);
+    // At the restored volume, so the first beat is never too loud.
+    if (auto* s = audioBg.get(); playMusicOnStart && s && s->clip && !s->isPlaying()) s->play();
 
     // Attached only now, so restoring the values above wrote nothing back.
     listen(slider背景音乐, &AudioManager::OnSlider背景音乐, musicListener_);

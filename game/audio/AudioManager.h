@@ -47,6 +47,11 @@ public:
     Clip clip装备重铸失败;
     Clip clip商品卖出;
 
+    // Authored by the home scene at the first entry: the music source comes
+    // with the home clip and the manager plays it when it starts, so the home
+    // music sounds from the start, not only after a return to town.
+    bool playMusicOnStart = false;
+
     // ---- authored volume sliders (values 0..1 are the volumes)
     engine::Ref<engine::ui::Slider> slider背景音乐;
     engine::Ref<engine::ui::Slider> slider界面音效;

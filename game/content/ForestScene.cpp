@@ -14,6 +14,7 @@
 #include "content/HeroContent.h"
 #include "content/Look.h"
 #include "enemies/Environment_森林.h"
+#include "flow/LevelAdvice.h"
 #include "engine/Camera.h"
 #include "engine/Math.h"
 #include "engine/Pool.h"
@@ -198,6 +199,8 @@ void buildSpawner(engine::World& w) {
     spawner.bossTf = &boss;
     spawner.bossPrefab = bossTemplate(w);
     spawner.enemyTf = &enemies;
+    // Marks the level won once its last enemy falls (the preferences, not the saves).
+    root.addComponent<BattleWinWatch>();
 }
 
 }  // namespace

@@ -274,6 +274,11 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     Button& boss = ui::button(w, &adventure.transform(), "Boss", "挑战首领", ui::kCenter, {0, -250}, {420, ui::touchHeight(w, 120)},
                               ui::kButtonRed, 48);
     levels.btBoss = &boss;
+    {
+        std::vector<Button*> levelButtons;
+        for (auto& b : levels.listButtonGo) levelButtons.push_back(b.get());
+        buildAdventureMarks(w, adventure, levelButtons, boss);
+    }
 
     out.bottomBar = &bottom;
     out.bagPanel = &bag;

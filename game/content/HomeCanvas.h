@@ -3,6 +3,8 @@
 // kept across scene loads: the home screen's panels and tab bar, the loading
 // screen, and the battle HUD (hidden at home).
 
+#include <vector>
+
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/ui/Widgets.h"
@@ -42,5 +44,10 @@ void buildHeroHud(engine::World& world, HomeCanvas& canvas);          // level, 
 void buildInventoryPanels(engine::World& world, HomeCanvas& canvas);  // grids, slots, item panel
 void buildWorkshopPanels(engine::World& world, HomeCanvas& canvas);   // enhance and forge
 void buildBattlePanels(engine::World& world, HomeCanvas& canvas);     // pause button, pause and death panels
+// The first-run guide: its banner on the home panels and its root object (called by the home scene).
+void buildFirstRunGuide(engine::World& world, HomeCanvas& canvas);
+// Won and recommended marks on the adventure panel's level buttons and boss button.
+void buildAdventureMarks(engine::World& world, engine::GameObject& panel, const std::vector<engine::ui::Button*>& levels,
+                         engine::ui::Button& boss);
 
 }  // namespace game

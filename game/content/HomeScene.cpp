@@ -11,7 +11,9 @@
 #include "content/Look.h"
 #include "content/LookProps.h"
 #include "content/Rig.h"
+#include "audio/AudioManager.h"
 #include "content/audio/AudioContent.h"
+#include "engine/Audio.h"
 #include "data/DataManager.h"
 #include "engine/Camera.h"
 #include "engine/Math.h"
@@ -185,7 +187,16 @@ void buildHomeScene(engine::World& w) {
     GameManager& gm = gmObject.addComponent<GameManager>();
     gm.moneyController = canvas.moneyText->getComponent<MoneyController>();
     gm.game通关Panel = canvas.clearedPanel;
-    buildAudioManager(w, canvas.music, canvas.battle, canvas.ui);
+    // The first entry authors the music source playing the home music; later
+    // entries build a copy that gives way to the live manager, whose return
+    // to town plays it again.
+    const bool firstEntry = !AudioManager::Instance.get();
+    engine::GameObject& audio = buildAudioManager(w, canvas.music, canvas.battle, canvas.ui);
+    if (AudioManager* manager = audio.getComponent<AudioManager>(); manager && firstEntry) {
+        if (auto* music = audio.getComponent<engine::AudioSource>()) music->clip = manager->clipHome;
+        manager->playMusicOnStart = true;
+    }
+    buildFirstRunGuide(w, canvas);
 
     look::applyForestLook(w);
     look::addSun(w);

@@ -68,6 +68,20 @@ GameObject& buildSlot(engine::World& w, engine::Transform* parent, const std::st
     view.addComponent<ItemTouch>();
     holder.itemUI = &itemUI;
 
+    // The frame that marks the slot the item panel shows (SlotSelection), over the item.
+    GameObject& frame = ui::fill(w, &slot.transform(), "Selected");
+    const glm::vec4 gold{1.0f, 0.86f, 0.25f, 1.0f};
+    const float edge = 6.0f;
+    struct Bar {
+        glm::vec2 anchor, pivot, size;
+    };
+    for (const Bar& b : {Bar{{0.5f, 1.0f}, {0.5f, 1.0f}, {size, edge}}, Bar{{0.5f, 0.0f}, {0.5f, 0.0f}, {size, edge}},
+                         Bar{{0.0f, 0.5f}, {0.0f, 0.5f}, {edge, size}}, Bar{{1.0f, 0.5f}, {1.0f, 0.5f}, {edge, size}}}) {
+        GameObject& bar = ui::node(w, &frame.transform(), "Edge", b.anchor, {0, 0}, b.size, b.pivot);
+        ui::image(bar, gold).raycastTarget = false;
+    }
+    frame.setActive(false);
+
     // Drawn empty until the manager's first refresh.
     iconObject.setActive(false);
     count.gameObject().setActive(false);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Content.h"
+#include "content/HeroModels.h"
 #include "content/HomeCanvas.h"
 #include "content/Icons.h"
 #include "content/InventoryContent.h"
@@ -12,6 +13,7 @@
 #include "inventory/Button一键入库.h"
 #include "inventory/InfoPanel.h"
 #include "inventory/InventoryManager.h"
+#include "inventory/SlotSelection.h"
 
 namespace game {
 
@@ -37,6 +39,21 @@ struct Metrics {
     float gridTop;                     // the shop grid's top below its panel's top
     float stockY, buttonHeight;        // 一键入库; the height of the item panel's buttons
 };
+
+// The item panel's anchored positions from the canvas's right edge: its own
+// place, and beside an open side panel when its left edge then stays clear of
+// the backpack grid (desktop shapes: the grid ends 880 units from the canvas's
+// left, so only 20:9 and 2:1 have room). The touch layout, used only on phone
+// shapes, always docks beside the side panel, where it covers at most the
+// backpack's right-hand columns and never the shop's rows.
+struct InfoPlace {
+    glm::vec2 alone, beside;
+    float besideMinLeft;
+};
+InfoPlace infoPlace(const Metrics& m, bool touch) {
+    if (touch) return {{-30.0f, 150.0f}, {-(m.sideWidth + 20.0f), 150.0f}, 0.0f};
+    return {{-30.0f, 150.0f}, {-(m.sideWidth + 25.0f), 150.0f}, 900.0f};
+}
 
 constexpr float kTouchSlot = 122.0f, kTouchPitch = 126.0f, kMargin = 24.0f, kHeader = 100.0f;
 constexpr float kTouchGrid = 6.0f * kTouchPitch, kTouchEquip = 2.0f * kTouchPitch;
@@ -88,13 +105,16 @@ Container& buildEquipment(engine::World& w, GameObject& bag, const Metrics& m) {
     return container;
 }
 
-// The info panel: stars, price, level, critical chance, attribute and two buttons.
-InfoPanel& buildInfoPanel(engine::World& w, engine::Transform* parent, const Metrics& m) {
+// The info panel at the right edge, over where the shop and workshop panels
+// show: the name (in its grade's colour), stars, kind, the four lines and two
+// buttons. Under it, taking no taps, the worn item of the same slot and the
+// difference. SlotSelection docks it beside an open side panel where there is
+// room (see infoPlace).
+InfoPanel& buildInfoPanel(engine::World& w, engine::Transform* parent, const Metrics& m, glm::vec2 at) {
     const bool touch = m.buttonHeight >= 122.0f;
-    GameObject& panel = ui::node(w, parent, "InfoPanel", {1.0f, 0.5f}, {-30, 150}, {560, touch ? 520.0f : 460.0f},
+    GameObject& panel = ui::node(w, parent, "InfoPanel", {1.0f, 0.5f}, at, {560, touch ? 520.0f : 460.0f},
                                  {1.0f, 0.5f});
-    ui::image(panel, {0.16f, 0.18f, 0.14f, 0.97f});
-    ui::label(w, &panel.transform(), "Caption", "物品信息", {0.5f, 1.0f}, {0, -36}, {300, 56}, 36, ui::kGold);
+    ui::image(panel, {0.16f, 0.18f, 0.14f, 1.0f});
     Button& close = touch ? ui::button(w, &panel.transform(), "Close", "关闭", {1.0f, 1.0f}, {-66, -66}, {122, 122},
                                        ui::kButton, 32)
                           : ui::button(w, &panel.transform(), "Close", "关闭", {1.0f, 1.0f}, {-70, -36}, {110, 56},
@@ -104,21 +124,39 @@ InfoPanel& buildInfoPanel(engine::World& w, engine::Transform* parent, const Met
     });
 
     InfoPanel& info = panel.addComponent<InfoPanel>();
+    for (int g = 0; g <= 5; ++g) info.gradeColours[std::size_t(g)] = g == 0 ? ui::kWhite : heromodels::starColor(g);
+    auto line = [&](engine::Transform* in, const char* name, const char* text, glm::vec2 at, float width, int size = 30) {
+        Text& t = ui::label(w, in, name, text, {0.5f, 1.0f}, at, {width, 44}, size);
+        t.raycastTarget = false;
+        return &t;
+    };
+    info.textName = line(&panel.transform(), "TextName", "", {-60, -36}, 400, 36);
     for (int i = 0; i < 5; ++i) {
         GameObject& star = ui::node(w, &panel.transform(), "Star" + std::to_string(i), {0.5f, 1.0f},
-                                    {58.0f * float(i - 2), -100}, {48, 48});
+                                    {50.0f * float(i - 2), -92}, {42, 42});
         Image& img = star.addComponent<Image>(starSprite());
         img.raycastTarget = false;
         info.arrayStar[std::size_t(i)] = &img;
     }
-    auto line = [&](const char* name, const char* text, float y) {
-        Text& t = ui::label(w, &panel.transform(), name, text, {0.5f, 1.0f}, {0, y}, {500, 50}, 34);
-        return &t;
-    };
-    info.textValue = line("TextValue", "售价:0", -160);
-    info.textLevel = line("TextLevel", "等级:1", -215);
-    info.text暴击率 = line("Text暴击率", "暴击率:0", -270);
-    info.textAttrubute = line("TextAttrubute", "攻击力:+0", -325);
+    info.textKind = line(&panel.transform(), "TextKind", "", {0, -142}, 520);
+    info.textValue = line(&panel.transform(), "TextValue", "售价:0", {-130, -195}, 260);
+    info.textLevel = line(&panel.transform(), "TextLevel", "等级:1", {130, -195}, 260);
+    info.text暴击率 = line(&panel.transform(), "Text暴击率", "暴击率:0", {-130, -245}, 260);
+    info.textAttrubute = line(&panel.transform(), "TextAttrubute", "攻击力:+0", {130, -245}, 260);
+
+    // The worn item and the difference, under the panel; it takes no taps.
+    GameObject& compare = ui::node(w, &panel.transform(), "Compare", {0.5f, 0.0f}, {0, 0}, {560, 290}, {0.5f, 1.0f});
+    ui::image(compare, {0.12f, 0.14f, 0.11f, 1.0f}).raycastTarget = false;
+    engine::Transform* c = &compare.transform();
+    line(c, "TextWornCaption", "已装备", {0, -30}, 520, 28)->color = ui::kGold;
+    info.textWornName = line(c, "TextWornName", "", {0, -75}, 520);
+    info.textWornAttribute = line(c, "TextWornAttribute", "", {-130, -120}, 260);
+    info.textWorn暴击率 = line(c, "TextWorn暴击率", "", {130, -120}, 260);
+    line(c, "TextDiffCaption", "换上后", {0, -175}, 520, 28)->color = ui::kGold;
+    info.textDiffAttribute = line(c, "TextDiffAttribute", "", {-130, -230}, 260, 36);
+    info.textDiff暴击率 = line(c, "TextDiff暴击率", "", {130, -230}, 260, 36);
+    info.compareGo = &compare;
+
     Button& equip = ui::button(w, &panel.transform(), "BtEquip", "装  备", {0.5f, 0.0f}, {-130, touch ? 75.0f : 60.0f},
                                {220, m.buttonHeight},
                                ui::kButtonHot, 34);
@@ -173,7 +211,15 @@ void buildInventoryPanels(engine::World& w, HomeCanvas& canvas) {
     }
 
     // Above every home panel, and hidden with them on the way to battle.
-    im.infoPanel = &buildInfoPanel(w, &canvas.bottomBar->transform(), m);
+    const InfoPlace place = infoPlace(m, ui::touchSized(w));
+    im.infoPanel = &buildInfoPanel(w, &canvas.bottomBar->transform(), m, place.alone);
+    SlotSelection& selection = managerObject.addComponent<SlotSelection>();
+    selection.infoPanel = im.infoPanel;
+    for (GameObject* side : {canvas.shopPanel, canvas.enhancePanel, canvas.forgePanel})
+        if (side) selection.sidePanels.emplace_back(side);
+    selection.alonePosition = place.alone;
+    selection.besidePosition = place.beside;
+    selection.besideMinLeft = place.besideMinLeft;
 
     // The drag layer: the last child of the canvas, drawn above everything.
     GameObject& layer = ui::fill(w, &canvas.canvas->transform(), "CanvasDrag");

@@ -12,6 +12,7 @@
 #include "engine/Camera.h"
 #include "engine/ui/UI.h"
 #include "flow/ButtonGame登录.h"
+#include "flow/PolicyPanel.h"
 #include "flow/TitleController.h"
 
 namespace game {
@@ -27,6 +28,38 @@ const glm::vec4 kHint{0.78f, 0.84f, 0.76f, 1.0f};
 
 // The interface volume the player chose at home (the audio manager's key), for the enter button's own source.
 float interfaceVolume(engine::World& w) { return w.prefs().hasKey("界面音效") ? w.prefs().getFloat("界面音效") : 0.5f; }
+
+// The policy overlay: a dimmed screen (a drag anywhere scrolls), the framed
+// page of lines, where the reader is, the two page buttons and close.
+PolicyPanel& buildPolicyPanel(engine::World& w, Transform* top) {
+    GameObject& overlay = ui::fill(w, top, "隐私政策Panel");
+    ui::image(overlay, {0.0f, 0.0f, 0.0f, 0.75f});
+    GameObject& frame = ui::node(w, &overlay.transform(), "Box", ui::kCenter, {0, 0}, {1340, 960});
+    ui::panel(frame);
+    Transform* box = &frame.transform();
+    ui::label(w, box, "Title", "隐私政策", {0.5f, 1.0f}, {0, -60}, {600, 70}, 48, ui::kGold);
+    PolicyPanel& policy = overlay.addComponent<PolicyPanel>();
+    policy.visibleLines = 15;
+    policy.lineHeight = 46.0f;
+    Text& page = ui::label(w, box, "Text", "", {0.5f, 1.0f}, {0, -450}, {1180, 700}, 38);
+    page.alignment = TextAnchor::UpperLeft;
+    policy.text = &page;
+    policy.position = &ui::label(w, box, "Position", "", {0.0f, 0.0f}, {260, 70}, {440, 50}, 28, kHint);
+    Button& up = ui::button(w, box, "Button上一页", "上一页", {1.0f, 0.0f}, {-570, 70}, {200, 84}, ui::kButton, 34);
+    Button& down = ui::button(w, box, "Button下一页", "下一页", {1.0f, 0.0f}, {-350, 70}, {200, 84}, ui::kButton, 34);
+    Button& close = ui::button(w, box, "Button关闭", "关闭", {1.0f, 0.0f}, {-130, 70}, {200, 84}, ui::kButtonHot, 34);
+    const engine::Ref<PolicyPanel> ref(&policy);
+    up.onClick.addListener([ref] {
+        if (PolicyPanel* p = ref.get()) p->Scroll(-(p->visibleLines - 1));
+    });
+    down.onClick.addListener([ref] {
+        if (PolicyPanel* p = ref.get()) p->Scroll(p->visibleLines - 1);
+    });
+    close.onClick.addListener([ref] {
+        if (PolicyPanel* p = ref.get()) p->gameObject().setActive(false);
+    });
+    return policy;
+}
 
 }  // namespace
 
@@ -58,8 +91,10 @@ void buildStartScene(engine::World& w) {
     enterSource.setVolume(interfaceVolume(w));
     ButtonGame登录& gate = enter.gameObject().addComponent<ButtonGame登录>();
 
-    GameObject& toggleObject = ui::node(w, &start.transform(), "Toggle隐私政策", ui::kCenter, {0, -210},
-                                        {760, ui::touchHeight(w, 70)});
+    // The consent line: the toggle (box and words) takes its own tap; 《隐私政策》
+    // beside it is a separate button that opens the policy and ticks nothing.
+    GameObject& toggleObject = ui::node(w, &start.transform(), "Toggle隐私政策", ui::kCenter, {-130, -210},
+                                        {420, ui::touchHeight(w, 70)});
     ui::image(toggleObject, {0.0f, 0.0f, 0.0f, 0.01f});  // the whole line takes the tap
     GameObject& box = ui::node(w, &toggleObject.transform(), "Background", {0.0f, 0.5f}, {35, 0}, {50, 50});
     Image& boxImage = ui::image(box, {0.92f, 0.92f, 0.88f, 1.0f});
@@ -67,9 +102,10 @@ void buildStartScene(engine::World& w) {
     GameObject& mark = ui::node(w, &box.transform(), "Checkmark", ui::kCenter, {0, 0}, {32, 32});
     Image& markImage = ui::image(mark, {0.20f, 0.55f, 0.20f, 1.0f});
     markImage.raycastTarget = false;
-    ui::label(w, &toggleObject.transform(), "Label", "我已阅读并同意《隐私政策》", {0.0f, 0.5f}, {400, 0}, {640, 60},
-              36)
+    ui::label(w, &toggleObject.transform(), "Label", "我已阅读并同意", {0.0f, 0.5f}, {245, 0}, {330, 60}, 36)
         .alignment = TextAnchor::MiddleLeft;
+    Button& policyLink = ui::button(w, &start.transform(), "Button隐私政策", "《隐私政策》", ui::kCenter, {215, -210},
+                                    {260, ui::touchHeight(w, 70)}, {0.30f, 0.40f, 0.55f, 1.0f}, 36);
     Toggle& toggle = toggleObject.addComponent<Toggle>();
     toggle.targetGraphic = &boxImage;
     toggle.graphic = &markImage;
@@ -86,6 +122,12 @@ void buildStartScene(engine::World& w) {
               "抵制不良游戏，拒绝盗版游戏。注意自我保护，谨防受骗上当。\n适度游戏益脑，沉迷游戏伤身。合理安排时间，享受健康生活。",
               {0.5f, 0.0f}, {0, 80}, {1500, 110}, 28, kHint);
 
+    // ---- the policy itself, over everything, opened by 《隐私政策》
+    PolicyPanel& policy = buildPolicyPanel(w, top);
+    policyLink.onClick.addListener([p = engine::Ref<PolicyPanel>(&policy)] {
+        if (PolicyPanel* panel = p.get()) panel->Open();
+    });
+
     // ---- the controller and the authored references
     GameObject& tapLogin = ui::fill(w, top, "TapLogin");
     TapLoginController& controller = tapLogin.addComponent<TapLoginController>();
@@ -98,7 +140,7 @@ void buildStartScene(engine::World& w) {
     gate.clipChose = clipChose(w);
     gate.clipError = clipError(w);
 
-    for (GameObject* o : {&login, &start, &reminder}) o->setActive(false);
+    for (GameObject* o : {&login, &start, &reminder, &policy.gameObject()}) o->setActive(false);
 
     GameObject& cam = w.create("Main Camera");
     cam.addComponent<engine::Camera>().clearColor = kBackground;

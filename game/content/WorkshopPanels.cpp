@@ -8,6 +8,7 @@
 #include "content/UiKit.h"
 #include "engine/ui/UI.h"
 #include "workshop/强化Panel.h"
+#include "workshop/WorkshopPreview.h"
 #include "workshop/打造Panel.h"
 
 namespace game {
@@ -21,6 +22,7 @@ struct Workshop {
     Container* slot = nullptr;
     Text* price = nullptr;
     Button* button = nullptr;
+    Text* preview = nullptr;
 };
 
 Workshop buildWorkshop(engine::World& w, GameObject& panel, SlotType type, const std::string& hint,
@@ -29,6 +31,9 @@ Workshop buildWorkshop(engine::World& w, GameObject& panel, SlotType type, const
     ui::label(w, &panel.transform(), "Hint", hint, {0.5f, 1.0f}, {0, -120}, {540, 50}, 28, {0.8f, 0.8f, 0.75f, 1.0f});
     out.slot = &buildGrid(w, &panel.transform(), "SlotGrid", type, 1, 1, 150.0f, 140.0f, {0.5f, 1.0f}, {0, -230},
                           {0.5f, 1.0f});
+    // What the next click gives, between the slot and the price.
+    out.preview = &ui::label(w, &panel.transform(), "TextPreview", "", {0.5f, 0.0f}, {0, 280}, {580, 56}, 32,
+                             {0.55f, 0.95f, 0.55f, 1.0f});
     out.price = &ui::label(w, &panel.transform(), "TextMoney", price, {0.5f, 0.0f}, {0, 200}, {560, 60}, 36, ui::kGold);
     out.button = &ui::button(w, &panel.transform(), "Button", caption, {0.5f, 0.0f},
                              {0, ui::touchSized(w) ? 90.0f : 105.0f}, {240, ui::touchHeight(w, 90)},
@@ -49,6 +54,9 @@ void buildWorkshopPanels(engine::World& w, HomeCanvas& canvas) {
         logic.infoPanel = im->infoPanel;
         logic.textMoney = parts.price;
         logic.bt强化 = parts.button;
+        auto& preview = panel->addComponent<WorkshopPreview>();
+        preview.kind = WorkshopPreview::Kind::Enhance;
+        preview.text = parts.preview;
     }
     if (GameObject* panel = canvas.forgePanel) {
         const Workshop parts = buildWorkshop(w, *panel, SlotType::打造, "把背包里的装备拖进格子，碰运气提升暴击率",
@@ -58,6 +66,9 @@ void buildWorkshopPanels(engine::World& w, HomeCanvas& canvas) {
         logic.infoPanel = im->infoPanel;
         logic.textMoney = parts.price;
         logic.bt打造 = parts.button;
+        auto& preview = panel->addComponent<WorkshopPreview>();
+        preview.kind = WorkshopPreview::Kind::Forge;
+        preview.text = parts.preview;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "inventory/InfoPanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,6 +10,7 @@
 #include "flow/GameManager.h"
 #include "hero/PlayerController.h"
 #include "inventory/InventoryManager.h"
+#include "inventory/ItemNames.h"
 #include "inventory/SlotLists.h"
 
 namespace game {
@@ -27,6 +29,9 @@ PlayerController* liveHero() {
     GameManager* gm = GameManager::Instance.get();
     return gm ? gm->playerController.get() : nullptr;
 }
+
+// "+15", "-1", "0": a gain or a loss always carries its sign, so colour is never the only cue.
+std::string signedNumber(long long v) { return (v > 0 ? "+" : "") + std::to_string(v); }
 
 const glm::vec4 kStarOff{0.0f, 0.0f, 0.0f, 1.0f};
 const glm::vec4 kStarOn{1.0f, 1.0f, 1.0f, 1.0f};
@@ -130,6 +135,55 @@ void InfoPanel::RefreshUI() {
         setText(text暴击率, critical);
         setText(textAttrubute, "生命值:+" + attribute);
     }
+
+    const glm::vec4 grade = gradeColours[static_cast<std::size_t>(std::clamp(item.Star(), 0, 5))];
+    if (engine::ui::Text* t = textName.get()) {
+        t->text = itemShownName(item);
+        t->color = grade;
+    }
+    const bool equippable = equipPositionOf(type) >= 0;
+    setText(textKind, "种类:" + itemKindName(item) + (type == "BloodBottle" ? "" : equippable ? "  可装备" : "  不可装备"));
+    RefreshComparison(item);
+}
+
+void InfoPanel::RefreshComparison(const DataItem& item) {
+    const SlotHolder* h = currentSlotHolder.get();
+    const DataManager* dm = DataManager::Instance.get();
+    const int position = equipPositionOf(item.Type());
+    const bool compare = h && dm && position >= 0 && !IsEquipSlot(h->slotType) &&
+                         position < static_cast<int>(dm->listDataEquip.size());
+    if (engine::GameObject* column = compareGo.get()) column->setActive(compare);
+    if (!compare) return;
+    const auto& wornEntry = dm->listDataEquip[static_cast<std::size_t>(position)];
+    const bool worn = wornEntry && wornEntry->Count() > 0 && wornEntry->DataItem();
+    const std::string attributeName(attributeNameOf(item.Type()));
+    long long wornAttribute = 0, wornCritical = 0;
+    if (worn) {
+        const DataItem& w = *wornEntry->DataItem();
+        wornAttribute = w.Attribute();
+        wornCritical = w.CriticalChance();
+        if (engine::ui::Text* t = textWornName.get()) {
+            t->text = itemShownName(w) + " " + starText(w.Star());
+            t->color = gradeColours[static_cast<std::size_t>(std::clamp(w.Star(), 0, 5))];
+        }
+        setText(textWornAttribute, attributeName + ":+" + std::to_string(w.Attribute()));
+        setText(textWorn暴击率, "暴击率:" + std::to_string(w.CriticalChance()));
+    } else {
+        if (engine::ui::Text* t = textWornName.get()) {
+            t->text = "未装备";
+            t->color = evenColour;
+        }
+        setText(textWornAttribute, attributeName + ":+0");
+        setText(textWorn暴击率, "暴击率:0");
+    }
+    auto diff = [&](const engine::Ref<engine::ui::Text>& ref, const std::string& name, long long d) {
+        if (engine::ui::Text* t = ref.get()) {
+            t->text = name + " " + signedNumber(d);
+            t->color = d > 0 ? gainColour : d < 0 ? lossColour : evenColour;
+        }
+    };
+    diff(textDiffAttribute, attributeName, static_cast<long long>(item.Attribute()) - wornAttribute);
+    diff(textDiff暴击率, "暴击率", static_cast<long long>(item.CriticalChance()) - wornCritical);
 }
 
 // ---------------------------------------------------------------- actions

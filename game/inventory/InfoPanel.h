@@ -4,9 +4,17 @@
 // action depend on the slot: equip, take off, drink, put into the shop, take
 // back from the shop. A slot tap opens it (ItemClick); the workshops refresh
 // it after a change to their slot.
+//
+// Beyond the price lines the panel names the item and its kind, says whether
+// it has an equipment slot and, for equipment outside the equipment grid,
+// sets the item worn in that slot beside it with the difference of each
+// attribute (green for a gain, red for a loss, and always a sign).
 
+#include <array>
 #include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "data/Records.h"
 #include "engine/Component.h"
@@ -36,6 +44,20 @@ public:
     int 恢复血量 = 0;  // what the shown potion restores
     engine::Ref<SlotHolder> currentSlotHolder;
 
+    // ---- authored additions: what the item is, and how it compares with the worn one
+    engine::Ref<engine::ui::Text> textName;   // shown name, in its grade's colour
+    engine::Ref<engine::ui::Text> textKind;   // kind, and 可装备 or 不可装备
+    engine::Ref<engine::GameObject> compareGo;          // the worn item's column; hidden without a comparison
+    engine::Ref<engine::ui::Text> textWornName;         // under the caption 已装备: "钢剑 ★★★", or "未装备"
+    engine::Ref<engine::ui::Text> textWornAttribute;    // the worn item's main attribute
+    engine::Ref<engine::ui::Text> textWorn暴击率;       // the worn item's critical chance
+    engine::Ref<engine::ui::Text> textDiffAttribute;    // "攻击力 +15": the shown item minus the worn one
+    engine::Ref<engine::ui::Text> textDiff暴击率;       // "暴击率 -1"
+    std::array<glm::vec4, 6> gradeColours{};  // by star, 0 (none) to 5
+    glm::vec4 gainColour{0.35f, 0.9f, 0.35f, 1.0f};
+    glm::vec4 lossColour{0.95f, 0.35f, 0.3f, 1.0f};
+    glm::vec4 evenColour{0.85f, 0.85f, 0.85f, 1.0f};
+
     // Binds the two buttons.
     void Start() override;
 
@@ -45,6 +67,8 @@ public:
     void SetButton();
     // Writes the info lines and lights the stars.
     void RefreshUI();
+    // The worn item's column, for equipment shown from outside the equipment grid.
+    void RefreshComparison(const DataItem& item);
 
     // The equip / drink / take-off button.
     void OnButtonEquip();

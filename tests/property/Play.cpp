@@ -613,6 +613,10 @@ std::string Session::tap(const Step& s) {
     if (s.from == Grid::Action) drinkFrom(*slot);
     game::SlotHolder& h = game_->holder(s.from, i);
     game_->uncover(HomeDriver::centerOf(h.gameObject()));
+    // With the item panel open, a tap on an empty slot moves the shown item
+    // there (the drop table's rules, checked by the tap-move tests); this step
+    // is the plain tap, so it starts with no item shown.
+    if (count == 0) game_->closeInfo();
     game_->tap(HomeDriver::centerOf(h.gameObject()));
     if (s.from == Grid::Action) {
         // Drunk at once; a used-up stack keeps its record.

@@ -6,10 +6,14 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "content/Content.h"
 #include "data/DataManager.h"
 #include "engine/World.h"
+#include "flow/FirstRunGuide.h"
+#include "flow/PolicyPanel.h"
+#include "workshop/WorkshopPreview.h"
 #include "engine/ui/Graphic.h"
 #include "render/Font.h"
 #include "support/TestWorld.h"
@@ -25,6 +29,28 @@ const char* const kRuntimeTexts[] = {
     "获得 生命药水 ★", "木铁钢秘银黄金 剑手套盾甲盔靴斧弓锤杖",
 };
 
+// The home screen's additions that the code writes: the item panel's kind and
+// comparison, the workshops' next-click lines, the adventure advice, the
+// guide's steps and the policy's lines.
+std::vector<std::string> homeTexts() {
+    std::vector<std::string> out = {
+        "种类:药水", "种类:剑  可装备", "种类:弓  不可装备", "未装备", "秘银手套 ★★★★",
+        "攻击力 +15", "防御力 -3", "生命值 0", "暴击率 +1",
+        game::EnhancePreview(game::DataItem("Sword", "S", 1, 1, 5, 0, 1, false, 1)),
+        game::EnhancePreview(game::DataItem("Bow", "B", 1, 1, 5, 0, 1, false, 1)),
+        game::EnhancePreview(game::DataItem("Boot", "B", 1, 20, 500, 0, 1, false, 1)),
+        game::ForgePreview(game::DataItem("Sword", "S", 1, 1, 5, 0, 1, false, 3)),
+        game::ForgePreview(game::DataItem("Sword", "S", 1, 1, 5, 3, 1, false, 3)),
+        "推荐挑战首领：约 12 击可击败首领，你撑得住它的进攻",
+        "推荐第 1 关：先在这里升级、收集装备，再去强化",
+        "推荐第 90 关：约 8 击打倒一个敌人，能扛住三个敌人一起进攻",
+        "第 1-15 行 / 共 31 行",
+    };
+    for (int step = 0; step < game::FirstRunGuide::kSteps; ++step) out.push_back(game::FirstRunGuide::StepText(step));
+    for (const std::string& line : game::PrivacyPolicyLines()) out.push_back(line);
+    return out;
+}
+
 void collectTexts(engine::World& world, std::set<std::string>& out) {
     for (engine::GameObject* o : world.objects())
         for (auto* t : o->getComponents<engine::ui::Text>())
@@ -37,6 +63,7 @@ TEST(GameTexts, EveryCaptionOfEverySceneHasItsGlyphs) {
 
     const auto dir = testsupport::freshDir("game_texts");
     std::set<std::string> texts(std::begin(kRuntimeTexts), std::end(kRuntimeTexts));
+    for (const std::string& t : homeTexts()) texts.insert(t);
     {
         engine::World world;
         testsupport::prepareWorld(world, dir);
