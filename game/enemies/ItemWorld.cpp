@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/AudioManager.h"
 #include "data/DataManager.h"
 #include "enemies/BattleStats.h"
 #include "enemies/LootPickups.h"
@@ -88,6 +89,7 @@ void ItemWorld::OnTriggerEnter(engine::Collider& other) {
         LootPickups& picked = world().service<LootPickups>();
         picked.count += 1;
         picked.last = dataItem;
+        if (AudioManager* audio = AudioManager::Instance.get()) audio->Pickup();
     }
     if (Container* grid = inventory->knapsackContainer.get()) grid->RefreshSlot();
 }
