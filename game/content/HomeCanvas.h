@@ -23,6 +23,7 @@ struct HomeCanvas {
     engine::GameObject* actionPanel = nullptr;   // "ActionPanel": the potion bar in battle
     engine::GameObject* hudPanel = nullptr;      // "Game森林": the battle HUD with the joystick
     engine::GameObject* playerInfo = nullptr;    // "PlayerInfo": level and experience in battle
+    engine::GameObject* mapBox = nullptr;        // "RawImage": the framed minimap box in battle
     engine::ui::Slider* music = nullptr;   // settings: 背景音乐
     engine::ui::Slider* battle = nullptr;  // settings: 战斗音效
     engine::ui::Slider* ui = nullptr;      // settings: 界面音效
@@ -42,5 +43,6 @@ void buildHeroHud(engine::World& world, HomeCanvas& canvas);          // level, 
 void buildInventoryPanels(engine::World& world, HomeCanvas& canvas);  // grids, slots, item panel
 void buildWorkshopPanels(engine::World& world, HomeCanvas& canvas);   // enhance and forge
 void buildBattlePanels(engine::World& world, HomeCanvas& canvas);     // pause button, pause and death panels
+void buildBattleMap(engine::World& world, HomeCanvas& canvas);        // the minimap, goal line and boss arrow
 
 }  // namespace game
