@@ -224,6 +224,7 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     out.returnButton = &backController;
     buildHeroHud(w, out);
     buildBattleMap(w, out);
+    buildResultsPanel(w, out);
     buildInventoryPanels(w, out);
     buildWorkshopPanels(w, out);
     // Last: the pause panel lies over everything.

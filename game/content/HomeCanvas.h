@@ -44,5 +44,6 @@ void buildInventoryPanels(engine::World& world, HomeCanvas& canvas);  // grids, 
 void buildWorkshopPanels(engine::World& world, HomeCanvas& canvas);   // enhance and forge
 void buildBattlePanels(engine::World& world, HomeCanvas& canvas);     // pause button, pause and death panels
 void buildBattleMap(engine::World& world, HomeCanvas& canvas);        // the minimap, goal line and boss arrow
+void buildResultsPanel(engine::World& world, HomeCanvas& canvas);     // the results card after a battle
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "enemies/LootPickups.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "flow/BattleTally.h"
 #include "inventory/Container.h"
 #include "inventory/InventoryManager.h"
 
@@ -90,6 +91,8 @@ void ItemWorld::OnTriggerEnter(engine::Collider& other) {
         picked.count += 1;
         picked.last = dataItem;
         if (AudioManager* audio = AudioManager::Instance.get()) audio->Pickup();
+        auto& byGrade = world().service<BattleTally>().pickupsByGrade;
+        byGrade[static_cast<std::size_t>(std::clamp(dataItem->Star(), 0, 5))] += 1;
     }
     if (Container* grid = inventory->knapsackContainer.get()) grid->RefreshSlot();
 }

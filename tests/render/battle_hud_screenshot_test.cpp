@@ -1,10 +1,12 @@
 // The battle HUD's minimap, the boss arrow and the see-through HUD over a
-// drop drawn by the real renderer in a real window at the phones' 20:9
-// (1200 x 540) and 2:1 (1080 x 540), checked where the layout puts them: the
-// hero's, the enemies' and a drop's marks in their colours at their places
-// on the map, the field's edge, the goal line, the arrow at the screen's edge
-// on the boss level pointing the boss's way. FOREST_SHOT_DIR keeps the PNGs
-// there for a look. Needs a display (ctest runs under xvfb-run).
+// drop, and the results card at home, drawn by the real renderer in a real
+// window at the phones' 20:9 (1200 x 540) and 2:1 (1080 x 540), checked where
+// the layout puts them: the hero's, the enemies' and a drop's marks in their
+// colours at their places on the map, the field's edge, the goal line, the
+// arrow at the screen's edge on the boss level pointing the boss's way, and
+// the card over the home screen's title after the return, clear of the shop.
+// FOREST_SHOT_DIR keeps the PNGs there for a look. Needs a display (ctest
+// runs under xvfb-run).
 #ifdef FOREST_HAS_WINDOW
 #include <gtest/gtest.h>
 
@@ -160,6 +162,35 @@ TEST_P(BattleHudShot, TheMapsMarksTheGoalLineAndTheSeeThroughHud) {
     EXPECT_LT(through.at(backAt).x - through.at(backAt).z, s.at(backAt).x - s.at(backAt).z - 30)
         << "return button " << show(s.at(backAt)) << " -> " << show(through.at(backAt));
 
+    // Three kills and the chest picked up, then home again: the results card
+    // over the title, its caption and the grade-5 pick-up in gold.
+    int killed = 0;
+    for (engine::GameObject* e : world->findAllWithTag("Enemy"))
+        if (killed < 3) {
+            e->getComponent<game::EnemyController>()->Record()->SetCurrentHp(0);
+            ++killed;
+        }
+    chest.transform().setPosition(hero.transform().position());
+    steps(3);
+    world->input().press(back.center());
+    steps(1);
+    world->input().release();
+    steps(3);
+    ASSERT_EQ(world->activeScene(), game::kHomeScene);
+    const Shot home = draw("results");
+    const engine::ui::Rect title = rect("Canvas/ResultsPanel/Title");
+    gold = 0;
+    for (float fx = 0.1f; fx < 0.9f; fx += 0.01f)
+        for (float fy = 0.3f; fy < 0.7f; fy += 0.1f) gold += golden(home.at({title.x + title.width * fx, title.y + title.height * fy})) ? 1 : 0;
+    EXPECT_GT(gold, 6) << "the card's caption";
+    const engine::ui::Rect picked = rect("Canvas/ResultsPanel/Pickups5");
+    gold = 0;
+    for (float fx = 0.05f; fx < 0.6f; fx += 0.01f) gold += golden(home.at({picked.x + picked.width * fx, picked.center().y})) ? 1 : 0;
+    EXPECT_GT(gold, 4) << "the grade-5 pick-up's stars";
+    EXPECT_EQ(world->findAny("Canvas/ResultsPanel/Kills")->getComponent<engine::ui::Text>()->text, "击败 3");
+    const engine::ui::Rect card = rect("Canvas/ResultsPanel");
+    EXPECT_GE(card.y, rect("Canvas/BottomButtons/ShopPanel").y + rect("Canvas/BottomButtons/ShopPanel").height * 0.85f)
+        << "clear of the shop's rows";
 }
 
 TEST_P(BattleHudShot, TheBossLevelsArrowPointsAtTheBossOffScreen) {
