@@ -125,12 +125,25 @@ protected:
 TEST_P(BattleHudShot, TheMapsMarksTheGoalLineAndTheSeeThroughHud) {
     enter("1");
     engine::GameObject& hero = *world->findWithTag("Player");
-    // A boss's chest (grade 5, a gold star on the map) a little way off, clear of the enemies.
-    const glm::vec3 chestAt = hero.transform().position() + glm::vec3(6.0f, 0.0f, -8.0f);
+    // A row of drops south of the hero, clear of the enemies: bottles of grades
+    // 1 to 4 and a boss's chest (grade 5, a gold star on the map) in the middle.
+    const glm::vec3 chestAt = hero.transform().position() + glm::vec3(0.0f, 0.0f, -10.0f);
     engine::GameObject& chest = world->instantiate(*game::chestTemplate(*world), chestAt, glm::quat(1, 0, 0, 0));
     chest.getComponent<game::ItemWorld>()->SetData(0);
+    const float rowX[] = {0.0f, -24.0f, -12.0f, 12.0f, 24.0f};  // by grade; 0 is the chest's
+    for (int g = 1; g <= 4; ++g)
+        world->instantiate(*game::bottleTemplate(*world), chestAt + glm::vec3(rowX[g], 0.0f, 0.0f), glm::quat(1, 0, 0, 0))
+            .getComponent<game::ItemWorld>()
+            ->SetData(g);
     steps(2);
     const Shot s = draw("minimap");
+    for (int g = 1; g <= 4; ++g) {
+        const glm::vec3 want = glm::vec3(game::gradeColour(g)) * 255.0f;
+        const int near = countNear(s, markOnScreen(chestAt + glm::vec3(rowX[g], 0.0f, 0.0f)), 1, [&](glm::ivec3 c) {
+            return glm::all(glm::lessThan(glm::abs(glm::vec3(c) - want), glm::vec3(40.0f)));
+        });
+        EXPECT_GT(near, 2) << "grade " << g << "'s mark " << show(s.at(markOnScreen(chestAt + glm::vec3(rowX[g], 0, 0))));
+    }
 
     EXPECT_GT(countNear(s, markOnScreen(hero.transform().position()), 1, cyan), 3)
         << "the hero's mark " << show(s.at(markOnScreen(hero.transform().position())));
