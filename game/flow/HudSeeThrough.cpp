@@ -30,10 +30,11 @@ bool HudSeeThrough::faded(const engine::GameObject& widget) const {
 void HudSeeThrough::Update() {
     const engine::Camera* camera = engine::Camera::main(world());
     const glm::vec2 screen = world().input().screenSize;
-    std::vector<glm::vec2> points;
+    std::vector<glm::vec2>& points = points_;
+    points.clear();
     if (camera)
-        for (engine::GameObject* o : world().findAllWithTag("Item")) {
-            if (o->destroyed() || !o->getComponent<ItemWorld>()) continue;
+        for (engine::GameObject* o : world().objects()) {
+            if (o->tag() != "Item" || o->destroyed() || !o->activeInHierarchy() || !o->getComponent<ItemWorld>()) continue;
             const glm::vec3 p = o->transform().position();
             for (float h : {0.3f, labelHeight}) {
                 const glm::vec3 s = camera->worldToScreenPoint(p + glm::vec3(0.0f, h, 0.0f), screen);

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 
@@ -27,6 +29,9 @@ public:
 
     // Whether the widget is faded now (for tests).
     bool faded(const engine::GameObject& widget) const;
+
+private:
+    std::vector<glm::vec2> points_;  // the drops' screen points this frame, kept to reuse its storage
 };
 
 }  // namespace game

@@ -75,9 +75,12 @@ void Minimap::Update() {
     dropsShown_.clear();
     dropPoints_.clear();
     // Drops first, so the fighters' marks lie over them.
-    for (engine::GameObject* o : world().findAllWithTag("Item")) {
+    // One walk over the objects for each kind, in their order (no list made per frame).
+    const std::vector<engine::GameObject*>& objects = world().objects();
+    for (engine::GameObject* o : objects) {
+        if (o->tag() != "Item" || o->destroyed() || !o->activeInHierarchy()) continue;
         const ItemWorld* item = o->getComponent<ItemWorld>();
-        if (!item || !item->dataItem || o->destroyed() || !o->activeInHierarchy()) continue;
+        if (!item || !item->dataItem) continue;
         const int grade = std::clamp(item->dataItem->Star(), 1, 5);
         const glm::vec2 at = mapPoint(o->transform().position());
         place(used, at, dropSize, gradeMarks[grade], gradeColours[grade]);
@@ -88,9 +91,10 @@ void Minimap::Update() {
     std::int64_t alive = 0;
     const glm::vec3* bossAt = nullptr;
     glm::vec3 bossPosition{0.0f};
-    for (engine::GameObject* o : world().findAllWithTag("Enemy")) {
+    for (engine::GameObject* o : objects) {
+        if (o->tag() != "Enemy" || o->destroyed() || !o->activeInHierarchy()) continue;
         const EnemyController* enemy = o->getComponent<EnemyController>();
-        if (!enemy || enemy->isDeath || o->destroyed()) continue;
+        if (!enemy || enemy->isDeath) continue;
         ++alive;
         const glm::vec3 p = o->transform().position();
         if (enemy->star == 0) {
