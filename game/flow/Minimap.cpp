@@ -71,19 +71,21 @@ void Minimap::Update() {
     }
 
     shown_ = Shown{};
-    std::size_t used = 0;
+    pending_.clear();
     dropsShown_.clear();
     dropPoints_.clear();
-    // Drops first, so the fighters' marks lie over them.
-    // One walk over the objects for each kind, in their order (no list made per frame).
+    // What to show is gathered first and the marks placed after: making a
+    // mark makes an object, which must not happen while the objects are walked.
+    // Drops first, so the fighters' marks lie over them; one walk over the
+    // objects for each kind, in their order (no list made per frame).
     const std::vector<engine::GameObject*>& objects = world().objects();
     for (engine::GameObject* o : objects) {
         if (o->tag() != "Item" || o->destroyed() || !o->activeInHierarchy()) continue;
         const ItemWorld* item = o->getComponent<ItemWorld>();
         if (!item || !item->dataItem) continue;
-        const int grade = std::clamp(item->dataItem->Star(), 1, 5);
+        const auto grade = static_cast<std::size_t>(std::clamp(item->dataItem->Star(), 1, 5));
         const glm::vec2 at = mapPoint(o->transform().position());
-        place(used, at, dropSize, gradeMarks[grade], gradeColours[grade]);
+        pending_.push_back({at, dropSize, &gradeMarks[grade], gradeColours[grade]});
         dropsShown_.emplace_back(o);
         dropPoints_.push_back(at);
         ++shown_.drops;
@@ -100,17 +102,19 @@ void Minimap::Update() {
         if (enemy->star == 0) {
             bossPosition = p;
             bossAt = &bossPosition;
-            place(used, mapPoint(p), bossSize, bossMark, bossColour);
+            pending_.push_back({mapPoint(p), bossSize, &bossMark, bossColour});
             ++shown_.bosses;
         } else {
-            place(used, mapPoint(p), enemySize, enemyMark, enemyColour);
+            pending_.push_back({mapPoint(p), enemySize, &enemyMark, enemyColour});
             ++shown_.enemies;
         }
     }
     if (hero) {
-        place(used, mapPoint(hero->transform().position()), heroSize, heroMark, heroColour);
+        pending_.push_back({mapPoint(hero->transform().position()), heroSize, &heroMark, heroColour});
         shown_.hero = true;
     }
+    std::size_t used = 0;
+    for (const Pending& m : pending_) place(used, m.at, m.size, *m.sprite, m.colour);
     for (std::size_t i = used; i < marks_.size(); ++i)
         if (engine::GameObject* o = marks_[i].object.get(); o && o->activeSelf()) o->setActive(false);
 

@@ -85,7 +85,16 @@ private:
     void pointArrow(const glm::vec3* boss);
     glm::vec2 fieldSize() const;
 
+    // A mark to place this frame.
+    struct Pending {
+        glm::vec2 at;
+        float size;
+        const SpritePtr* sprite;
+        glm::vec4 colour;
+    };
+
     std::vector<Mark> marks_;
+    std::vector<Pending> pending_;  // kept to reuse its storage
     std::vector<engine::Ref<engine::GameObject>> dropsShown_;  // the drops behind the marks, for taps
     std::vector<glm::vec2> dropPoints_;
     engine::Ref<PlayerController> hero_;  // the battle's hero: a new one is a new battle
