@@ -20,8 +20,7 @@ void buildResultsPanel(engine::World& w, HomeCanvas& canvas) {
     BattleResults& results = canvas.canvas->addComponent<BattleResults>();
     results.panel = &card;
 
-    Text& title = ui::label(w, &card.transform(), "Title", "战斗结算", {0.0f, 1.0f}, {130, -48}, {220, 56}, 40, ui::kGold);
-    (void)title;
+    ui::label(w, &card.transform(), "Title", "战斗结算", {0.0f, 1.0f}, {130, -48}, {220, 56}, 40, ui::kGold);
     engine::Ref<Text>* figures[] = {&results.textKills, &results.textExp, &results.textLevels, &results.textPotions};
     const char* names[] = {"Kills", "Exp", "Levels", "Potions"};
     for (int i = 0; i < 4; ++i) {
