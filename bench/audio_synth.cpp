@@ -26,6 +26,15 @@ void BM_AllEffects(benchmark::State& state) {
 }
 BENCHMARK(BM_AllEffects)->Unit(benchmark::kMillisecond);
 
+// The battle's feedback sounds, rendered with the rest on the first play.
+void BM_BattleFeedback(benchmark::State& state) {
+    using namespace game::sounds;
+    for (auto _ : state) {
+        for (auto make : {blowHit, enemyDeath, heroHurt, heroDeath, pickup}) benchmark::DoNotOptimize(make());
+    }
+}
+BENCHMARK(BM_BattleFeedback)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -22,10 +22,10 @@ constexpr float kDefaultVolume = 0.5f;
 
 engine::Ref<AudioManager> AudioManager::Instance;
 
-engine::AudioSource* AudioManager::sourceOnChild(const char* name) {
+engine::AudioSource* AudioManager::sourceOnChild(const char* name, bool required) {
     engine::Transform* child = transform().find(name);
     engine::AudioSource* source = child ? child->gameObject().getComponent<engine::AudioSource>() : nullptr;
-    if (!source)
+    if (!source && required)
         world().log().warning(std::string("AudioManager: no sound source on the child \"") + name +
                               "\"; its sounds stay silent");
     return source;
@@ -40,6 +40,11 @@ void AudioManager::Awake() {
     audioPlayer升级 = sourceOnChild("Player升级");
     audioPlayerFootstep = sourceOnChild("PlayerFootstep");
     audioUI = sourceOnChild("界面音效");
+    audioBlowHit = sourceOnChild("BlowHit", false);
+    audioEnemyDeath = sourceOnChild("EnemyDeath", false);
+    audioHeroHurt = sourceOnChild("HeroHurt", false);
+    audioHeroDeath = sourceOnChild("HeroDeath", false);
+    audioPickup = sourceOnChild("Pickup", false);
     world().dontDestroyOnLoad(gameObject());
 
     // Animation events and delayed calls reach the sounds by name.
@@ -55,6 +60,11 @@ void AudioManager::Awake() {
     registerOperation("Player回血", [this] { Player回血(); });
     registerOperation("Player升级", [this] { Player升级(); });
     registerOperation("PlayerFootstep", [this] { PlayerFootstep(); });
+    registerOperation("BlowHit", [this] { BlowHit(); });
+    registerOperation("EnemyDeath", [this] { EnemyDeath(); });
+    registerOperation("HeroHurt", [this] { HeroHurt(); });
+    registerOperation("HeroDeath", [this] { HeroDeath(); });
+    registerOperation("Pickup", [this] { Pickup(); });
 }
 
 float AudioManager::restore(const engine::Ref<engine::ui::Slider>& slider, const char* key) {
@@ -135,11 +145,17 @@ void AudioManager::PlayerAttack() { playOwn(audioPlayerAttack); }
 void AudioManager::Player回血() { playOwn(audioPlayer回血); }
 void AudioManager::Player升级() { playOwn(audioPlayer升级); }
 void AudioManager::PlayerFootstep() { playOwn(audioPlayerFootstep); }
+void AudioManager::BlowHit() { playOwn(audioBlowHit); }
+void AudioManager::EnemyDeath() { playOwn(audioEnemyDeath); }
+void AudioManager::HeroHurt() { playOwn(audioHeroHurt); }
+void AudioManager::HeroDeath() { playOwn(audioHeroDeath); }
+void AudioManager::Pickup() { playOwn(audioPickup); }
 
 // ---------------------------------------------------------------- volumes
 
 void AudioManager::setBattleVolume(float value) {
-    for (const auto* source : {&audioPlayerAttack, &audioPlayer回血, &audioPlayer升级, &audioPlayerFootstep})
+    for (const auto* source : {&audioPlayerAttack, &audioPlayer回血, &audioPlayer升级, &audioPlayerFootstep, &audioBlowHit,
+                               &audioEnemyDeath, &audioHeroHurt, &audioHeroDeath, &audioPickup})
         if (engine::AudioSource* s = source->get()) s->setVolume(value);
 }
 

@@ -36,6 +36,14 @@ public:
     engine::Ref<engine::AudioSource> audioPlayer升级;      // child "Player升级"
     engine::Ref<engine::AudioSource> audioPlayerFootstep;  // child "PlayerFootstep"
     engine::Ref<engine::AudioSource> audioUI;              // child "界面音效"
+    // The battle's feedback, each on a source of its own so none cuts off
+    // another or the hero's four; they follow the battle volume. Optional:
+    // a manager without these children stays silent for them.
+    engine::Ref<engine::AudioSource> audioBlowHit;     // child "BlowHit"
+    engine::Ref<engine::AudioSource> audioEnemyDeath;  // child "EnemyDeath"
+    engine::Ref<engine::AudioSource> audioHeroHurt;    // child "HeroHurt"
+    engine::Ref<engine::AudioSource> audioHeroDeath;   // child "HeroDeath"
+    engine::Ref<engine::AudioSource> audioPickup;      // child "Pickup"
 
     // ---- authored clips for the music and interface sources
     Clip clipHome;
@@ -75,6 +83,11 @@ public:
     void Player回血();      // the healing source, with its own clip
     void Player升级();      // the level-up source, with its own clip
     void PlayerFootstep();  // the footstep source, with its own clip
+    void BlowHit();         // a blow of the hero's lands on an enemy
+    void EnemyDeath();      // an enemy falls
+    void HeroHurt();        // an enemy's blow lands on the hero
+    void HeroDeath();       // the hero goes down
+    void Pickup();          // a drop goes into the backpack
 
     // ---- slider handlers: set the volume, store the preference, write it now
     void OnSlider背景音乐(float value);
@@ -82,7 +95,7 @@ public:
     void OnSlider界面音效(float value);
 
 private:
-    engine::AudioSource* sourceOnChild(const char* name);
+    engine::AudioSource* sourceOnChild(const char* name, bool required = true);
     void playClip(const engine::Ref<engine::AudioSource>& source, const Clip& clip);
     void playOwn(const engine::Ref<engine::AudioSource>& source);
     void setBattleVolume(float value);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "engine/World.h"
 
 namespace game {
@@ -16,6 +18,10 @@ void registerContent(engine::World& world);
 
 // The scene a run starts in.
 std::string defaultFirstScene();
+
+// The forest's walkable floor, world x and z from corner to corner (the minimap shows it).
+inline constexpr glm::vec2 kForestFloorMin{-48.0f, -50.0f};
+inline constexpr glm::vec2 kForestFloorMax{48.0f, 48.0f};
 
 // Scene builders (also used by tests).
 void buildHomeScene(engine::World& world);

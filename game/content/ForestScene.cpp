@@ -34,8 +34,10 @@ namespace {
 // 8 units to spare east, west and north, and the hero's clearing to the
 // south; the belt of trees round it marks its edge. The grass you see (and
 // tap) reaches further, so the follow camera never looks past the world.
-constexpr vec3 kFloorCenter{0.0f, 0.0f, -1.0f};
-constexpr vec2 kFloorSize{96.0f, 98.0f};  // x -48..48, z -50..48
+constexpr vec3 kFloorCenter{(kForestFloorMin.x + kForestFloorMax.x) * 0.5f, 0.0f,
+                            (kForestFloorMin.y + kForestFloorMax.y) * 0.5f};
+constexpr vec2 kFloorSize{kForestFloorMax.x - kForestFloorMin.x,
+                          kForestFloorMax.y - kForestFloorMin.y};  // x -48..48, z -50..48
 constexpr vec3 kGroundCenter{0.0f, 0.0f, 0.0f};
 constexpr vec2 kGroundSize{150.0f, 140.0f};
 constexpr vec3 kHeroSpawn{0.0f, 0.0f, -35.0f};  // south of the rectangle, in a clearing

@@ -214,7 +214,6 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     ui::panel(info);
     GameObject& raw = ui::node(w, top, "RawImage", ui::kTopRight, {-24, -24}, {260, 260}, {1, 1});
     ui::panel(raw);
-    ui::label(w, &raw.transform(), "Caption", "森林", {0.5f, 0.0f}, {0, 34}, {240, 50}, 32, ui::kGold);
     // The return button is its own 回城Panel: the loading screen shows it,
     // and the button hides itself on the way home.
     Button& back = ui::button(w, top, "回城Panel", "回城", ui::kBottomRight, {-150, 260},
@@ -289,8 +288,11 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     out.actionPanel = &action;
     out.hudPanel = &hud;
     out.playerInfo = &info;
+    out.mapBox = &raw;
     out.returnButton = &backController;
     buildHeroHud(w, out);
+    buildBattleMap(w, out);
+    buildResultsPanel(w, out);
     buildInventoryPanels(w, out);
     buildWorkshopPanels(w, out);
     // Last: the pause panel lies over everything.

@@ -25,6 +25,7 @@ struct HomeCanvas {
     engine::GameObject* actionPanel = nullptr;   // "ActionPanel": the potion bar in battle
     engine::GameObject* hudPanel = nullptr;      // "Game森林": the battle HUD with the joystick
     engine::GameObject* playerInfo = nullptr;    // "PlayerInfo": level and experience in battle
+    engine::GameObject* mapBox = nullptr;        // "RawImage": the framed minimap box in battle
     engine::ui::Slider* music = nullptr;   // settings: 背景音乐
     engine::ui::Slider* battle = nullptr;  // settings: 战斗音效
     engine::ui::Slider* ui = nullptr;      // settings: 界面音效
@@ -49,5 +50,7 @@ void buildFirstRunGuide(engine::World& world, HomeCanvas& canvas);
 // Won and recommended marks on the adventure panel's level buttons and boss button.
 void buildAdventureMarks(engine::World& world, engine::GameObject& panel, const std::vector<engine::ui::Button*>& levels,
                          engine::ui::Button& boss);
+void buildBattleMap(engine::World& world, HomeCanvas& canvas);        // the minimap, goal line and boss arrow
+void buildResultsPanel(engine::World& world, HomeCanvas& canvas);     // the results card after a battle
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "content/SpritesPainter.h"
@@ -274,6 +275,85 @@ std::shared_ptr<const engine::Sprite> coin() {
         Painter p(64, 64);
         paintCoin(p, {32, 32}, 29, 1.0f);
         return done(p, "ui_coin");
+    }();
+    return s;
+}
+
+namespace {
+
+const vec4 kMarkRim{0.05f, 0.05f, 0.04f, 0.95f};
+
+// A regular polygon of n corners round c, the first straight up.
+std::vector<vec2> regular(vec2 c, float r, int n, float turn = 0.0f) {
+    std::vector<vec2> out;
+    for (int i = 0; i < n; ++i) {
+        const float a = turn + 6.2831853f * float(i) / float(n);
+        out.push_back(c + vec2(std::sin(a), -std::cos(a)) * r);
+    }
+    return out;
+}
+
+Sdf markShape(MapMark mark, vec2 c) {
+    switch (mark) {
+        case MapMark::Hero: return circle(c, 28.0f);
+        case MapMark::Enemy: return circle(c, 24.0f);
+        case MapMark::Boss: {
+            // A disc under a three-pointed crown.
+            Sdf crown = polygon({{10, 30}, {10, 6}, {21, 18}, {32, 4}, {43, 18}, {54, 6}, {54, 30}});
+            return unite(circle({32, 38}, 22.0f), crown);
+        }
+        case MapMark::Grade1: return roundBox(c, vec2(21.0f), 3.0f);
+        case MapMark::Grade2: return roundBox(c, vec2(20.0f), 2.0f, 45.0f);
+        case MapMark::Grade3: return polygon(regular(c + vec2(0, 4), 29.0f, 3));
+        case MapMark::Grade4: return polygon(regular(c, 27.0f, 6, 0.5235988f));
+        case MapMark::Grade5: {
+            std::vector<vec2> star;
+            for (int i = 0; i < 10; ++i) {
+                const float a = 6.2831853f * float(i) / 10.0f;
+                const float r = i % 2 == 0 ? 30.0f : 13.0f;
+                star.push_back(c + vec2(std::sin(a), -std::cos(a)) * r);
+            }
+            return polygon(star);
+        }
+    }
+    return circle(c, 24.0f);
+}
+
+}  // namespace
+
+std::shared_ptr<const engine::Sprite> mapMark(MapMark mark) {
+    static const std::vector<std::shared_ptr<const engine::Sprite>> marks = [] {
+        std::vector<std::shared_ptr<const engine::Sprite>> out;
+        for (int i = 0; i <= static_cast<int>(MapMark::Grade5); ++i) {
+            const auto m = static_cast<MapMark>(i);
+            Painter p(64, 64);
+            const vec2 c(32.0f);
+            const Sdf shape = markShape(m, c);
+            p.fill(grow(shape, 1.0f), kMarkRim);
+            p.fill(grow(shape, -4.0f), vec4(1.0f));
+            // The hero: a dark gap and a white dot in the middle, a "you are here".
+            if (m == MapMark::Hero) {
+                p.fill(circle(c, 15.0f), kMarkRim);
+                p.fill(circle(c, 10.0f), vec4(1.0f));
+            }
+            out.push_back(done(p, (std::string("ui_map_mark") + std::to_string(i)).c_str()));
+        }
+        return out;
+    }();
+    return marks[static_cast<std::size_t>(mark)];
+}
+
+MapMark gradeMark(int grade) {
+    return static_cast<MapMark>(static_cast<int>(MapMark::Grade1) + std::clamp(grade, 1, 5) - 1);
+}
+
+std::shared_ptr<const engine::Sprite> arrow() {
+    static const std::shared_ptr<const engine::Sprite> s = [] {
+        Painter p(64, 64);
+        const Sdf head = polygon({{32, 3}, {60, 56}, {32, 42}, {4, 56}});
+        p.fill(grow(head, 1.0f), kMarkRim);
+        p.fill(grow(head, -4.0f), vec4(1.0f));
+        return done(p, "ui_arrow");
     }();
     return s;
 }

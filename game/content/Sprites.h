@@ -49,6 +49,18 @@ std::shared_ptr<const engine::Sprite> portrait();
 // A gold cash coin with a square hole, for the gold display.
 std::shared_ptr<const engine::Sprite> coin();
 
+// The minimap's marks: white with a dark rim, so the image colour tints the
+// fill and the rim keeps them apart from the map and from each other. Each
+// kind has its own shape, so colour is never the only cue: the hero a ring
+// round a disc, an enemy a small disc, the boss a crowned disc, and drops a
+// shape per grade (1 square, 2 diamond, 3 triangle, 4 hexagon, 5 star).
+enum class MapMark { Hero, Enemy, Boss, Grade1, Grade2, Grade3, Grade4, Grade5 };
+std::shared_ptr<const engine::Sprite> mapMark(MapMark mark);
+// The drop mark of a grade 1..5 (clamped).
+MapMark gradeMark(int grade);
+// A white arrow head pointing up (the top of the image), with a dark rim.
+std::shared_ptr<const engine::Sprite> arrow();
+
 // Gives an image a sliced sprite (its type, sprite and borders).
 void applySliced(engine::ui::Image& image, const Sliced& sliced, float borderScale = 1.0f);
 

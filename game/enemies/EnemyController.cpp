@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "audio/AudioManager.h"
 #include "data/DataManager.h"
 #include "enemies/BattleStats.h"
 #include "enemies/ItemWorld.h"
@@ -309,6 +310,8 @@ void EnemyController::Damage计算(EnemyList& enemies, PlayerList& players) {
     const bool wasStanding = hero.CurrentHp() > 0;
     hero.SetCurrentHp(HpAfterBlow(hero.CurrentHp(), damage));
     if (wasStanding && hero.CurrentHp() <= 0) world().service<HeroBlows>().killed(gameObject().name(), star, damage);
+    if (AudioManager* audio = wasStanding ? AudioManager::Instance.get() : nullptr)
+        hero.CurrentHp() <= 0 ? audio->HeroDeath() : audio->HeroHurt();
     engine::GameObject* heroObject = targetGo.get();
     if (attacker.IsCritical() && heroObject)
         if (engine::Animator* heroAnimator = heroObject->getComponent<engine::Animator>())
@@ -338,6 +341,7 @@ void EnemyController::DeathSteps() {
         // The drop comes before the body goes.
         invoke("CreatItem", kDropDelay);
         world().destroy(gameObject(), kRemoveDelay);
+        if (AudioManager* audio = AudioManager::Instance.get()) audio->EnemyDeath();
         BattleStats& stats = world().service<BattleStats>();
         stats.kills += 1;
         if (const DataEnemy* record = Record()) stats.expGained += record->Exp();

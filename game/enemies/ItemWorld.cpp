@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "audio/AudioManager.h"
 #include "data/DataManager.h"
 #include "enemies/BattleStats.h"
 #include "enemies/LootPickups.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "flow/BattleTally.h"
 #include "inventory/Container.h"
 #include "inventory/InventoryManager.h"
 
@@ -88,6 +90,9 @@ void ItemWorld::OnTriggerEnter(engine::Collider& other) {
         LootPickups& picked = world().service<LootPickups>();
         picked.count += 1;
         picked.last = dataItem;
+        if (AudioManager* audio = AudioManager::Instance.get()) audio->Pickup();
+        auto& byGrade = world().service<BattleTally>().pickupsByGrade;
+        byGrade[static_cast<std::size_t>(std::clamp(dataItem->Star(), 0, 5))] += 1;
     }
     if (Container* grid = inventory->knapsackContainer.get()) grid->RefreshSlot();
 }

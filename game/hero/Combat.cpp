@@ -34,9 +34,10 @@ void PlayerController::Damage计算(PlayerList& listDataPlayer, EnemyList& listD
     // 2. A critical blow staggers the enemy.
     if (attacker.IsCritical() && target)
         if (engine::Animator* enemyAnimator = target->getComponent<engine::Animator>()) enemyAnimator->setTrigger("Hit");
-    // 3, 4. The number and the spark.
+    // 3, 4. The number and the spark (and the smack of the blow).
     Damage飘字(static_cast<float>(damage));
     HitEffectForEnemy();
+    if (AudioManager* audio = AudioManager::Instance.get()) audio->BlowHit();
     // 5. The enemy's bar.
     if (target)
         if (engine::Transform* bar = target->transform().find("Canvas_HealthBar"))

@@ -7,6 +7,7 @@
 #include "engine/Pool.h"
 #include "engine/World.h"
 #include "engine/physics/Physics.h"
+#include "flow/BattleTally.h"
 #include "flow/GameManager.h"
 #include "hero/EnemyLink.h"
 #include "hero/HealthBar.h"
@@ -293,6 +294,7 @@ void PlayerController::UsableBloodBottle(int temp恢复血量) {
     if (!record) return;
     // Hit points may go above the maximum; only the int range bounds them.
     record->SetCurrentHp(AddSaturating(record->CurrentHp(), temp恢复血量));
+    world().service<BattleTally>().potions += 1;
     if (HealthBar* bar = healthBar.get())
         bar->UpdateHealthBar(static_cast<float>(record->CurrentHp()), static_cast<float>(record->MaxHp()));
     engine::GameObject* anchor = 回血Tf.get();

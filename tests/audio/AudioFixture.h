@@ -96,8 +96,9 @@ inline SoundRun startRun(const fs::path& dir) {
     return r;
 }
 
-// The six sources by child name ("" is the music source on the manager itself).
-inline const char* const kAllSources[] = {"", "PlayerAttack", "Player回血", "Player升级", "PlayerFootstep", "界面音效"};
+// Every source by child name ("" is the music source on the manager itself).
+inline const char* const kAllSources[] = {"",        "PlayerAttack", "Player回血", "Player升级", "PlayerFootstep", "界面音效",
+                                         "BlowHit", "EnemyDeath",   "HeroHurt",   "HeroDeath",  "Pickup"};
 inline const char* const kHeroSources[] = {"PlayerAttack", "Player回血", "Player升级", "PlayerFootstep"};
 
 }  // namespace audio_test

@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
     Groups, VolumeGroupTest,
     ::testing::Values(GroupCase{"Music", &SoundRun::music, "背景音乐", {""}, &AudioManager::BgHome, ""},
                       GroupCase{"Battle", &SoundRun::battle, "战斗音效",
-                                {"PlayerAttack", "Player回血", "Player升级", "PlayerFootstep"},
+                                {"PlayerAttack", "Player回血", "Player升级", "PlayerFootstep", "BlowHit", "EnemyDeath",
+                                 "HeroHurt", "HeroDeath", "Pickup"},
                                 &AudioManager::PlayerAttack, "PlayerAttack"},
                       GroupCase{"Interface", &SoundRun::ui, "界面音效", {"界面音效"}, &AudioManager::ClickUI, "界面音效"}),
     [](const ::testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
@@ -135,6 +136,11 @@ const PlayCase kPlays[] = {
     {"Player回血", &AudioManager::Player回血, "Player回血", "Player回血"},
     {"Player升级", &AudioManager::Player升级, "Player升级", "Player升级"},
     {"PlayerFootstep", &AudioManager::PlayerFootstep, "PlayerFootstep", "PlayerFootstep"},
+    {"BlowHit", &AudioManager::BlowHit, "BlowHit", "BlowHit"},
+    {"EnemyDeath", &AudioManager::EnemyDeath, "EnemyDeath", "EnemyDeath"},
+    {"HeroHurt", &AudioManager::HeroHurt, "HeroHurt", "HeroHurt"},
+    {"HeroDeath", &AudioManager::HeroDeath, "HeroDeath", "HeroDeath"},
+    {"Pickup", &AudioManager::Pickup, "Pickup", "Pickup"},
 };
 
 TEST_F(AudioManagerTest, EachPlayOperationSoundsItsClipOnItsSource) {

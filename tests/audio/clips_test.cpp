@@ -42,6 +42,11 @@ const ClipCase kClips[] = {
     {&game::AudioClips::heal, "Player回血", 0.3f, 2.0f, false},
     {&game::AudioClips::levelUp, "Player升级", 0.5f, 2.5f, false},
     {&game::AudioClips::footstep, "PlayerFootstep", 0.05f, 0.4f, false},
+    {&game::AudioClips::blowHit, "BlowHit", 0.05f, 0.4f, false},
+    {&game::AudioClips::enemyDeath, "EnemyDeath", 0.2f, 1.5f, false},
+    {&game::AudioClips::heroHurt, "HeroHurt", 0.1f, 0.6f, false},
+    {&game::AudioClips::heroDeath, "HeroDeath", 0.5f, 2.5f, false},
+    {&game::AudioClips::pickup, "Pickup", 0.1f, 0.8f, false},
 };
 
 TEST(SynthesisedClips, AreFiniteLoudEnoughNeverClipAndStartAndEndAtRest) {

@@ -27,6 +27,8 @@ const char* const kRuntimeTexts[] = {
     "12/345", "最后一击：哥布林 ★★★★★（伤害 12）", "兽人 骷髅兵 蛮牛怪 山贼 森林首领",
     // The pick-up line with every shown item name's parts.
     "获得 生命药水 ★", "木铁钢秘银黄金 剑手套盾甲盔靴斧弓锤杖",
+    // The minimap's goal line and the results card's figures.
+    "击败 12/50", "经验 +120 升级 +1 药水 2", "★★★★★ ×12",
 };
 
 // The home screen's additions that the code writes: the item panel's kind and

@@ -4,7 +4,9 @@
 // by one finger while another taps the return button; a finger on the pause
 // button and the window's focus going and coming back; an item tapped onto
 // its slot and a long press; the touch settings tapped and the floating
-// joystick caught by a thumb.
+// joystick caught by a thumb; a finger on the minimap sending the hero to a
+// drop, and at home the results card that the next finger closes while its
+// tap still reaches the tab under it.
 #ifdef FOREST_HAS_WINDOW
 #include <gtest/gtest.h>
 
@@ -16,7 +18,12 @@
 
 #include "InputScript.h"
 #include "content/Content.h"
+#include "content/LootContent.h"
 #include "data/DataManager.h"
+#include "enemies/ItemWorld.h"
+#include "flow/BattleResults.h"
+#include "flow/Minimap.h"
+#include "hero/PlayerController.h"
 #include "engine/World.h"
 #include "engine/ui/UI.h"
 #include "flow/GameManager.h"
@@ -204,6 +211,36 @@ TEST_F(TouchGame, AFingerPausesAndTheWindowsFocusMutesUntilItComesBack) {
     tap(2, centerOf("Canvas/PausePanel/Box/Button继续"));
     EXPECT_EQ(world.find("Canvas/PausePanel"), nullptr);
     EXPECT_FALSE(world.gameTimePaused());
+}
+
+TEST_F(TouchGame, AFingerOnTheMapFetchesADropAndTheResultsCardClosesOnTheNextFinger) {
+    ASSERT_TRUE(testsupport::playScript(world, app::battleScript("1"), 60 * 60, kDt));
+    frames(30);
+    engine::GameObject& heroObject = *world.findWithTag("Player");
+    engine::GameObject& chest = world.instantiate(*game::chestTemplate(world),
+                                                  heroObject.transform().position() + glm::vec3(8.0f, 0.0f, 10.0f),
+                                                  glm::quat(1, 0, 0, 0));
+    chest.getComponent<game::ItemWorld>()->SetData(1);
+    frames(2);
+    const engine::Ref<engine::GameObject> drop(chest);
+    game::Minimap& map = *world.find("Canvas/RawImage")->getComponent<game::Minimap>();
+    engine::GameObject& field = *world.find("Canvas/RawImage/Field");
+    const engine::ui::Rect r = engine::ui::rectOf(field).screenRect();
+    const glm::vec2 markAt = r.min() + map.mapPoint(chest.transform().position()) / engine::ui::rectOf(field).size() * r.size();
+    tap(1, markAt);
+    EXPECT_EQ(heroObject.getComponent<game::PlayerController>()->targetItem.get(), &chest);
+    for (int i = 0; i < 60 * 10 && drop.get(); ++i) frames(1);
+    EXPECT_EQ(drop.get(), nullptr) << "the hero walked to the drop and picked it up";
+
+    tap(2, centerOf("Canvas/回城Panel"));
+    frames(2);
+    ASSERT_EQ(world.activeScene(), game::kHomeScene);
+    game::BattleResults& results = *world.find("Canvas")->getComponent<game::BattleResults>();
+    ASSERT_TRUE(results.isOpen());
+    EXPECT_EQ(results.last().pickups[1], 1);
+    tap(3, centerOf("Canvas/BottomButtons/TabBar/Tab背包"));
+    EXPECT_FALSE(results.isOpen());
+    EXPECT_NE(world.find("Canvas/BottomButtons/背包Panel"), nullptr) << "the same finger's tap opened the backpack";
 }
 
 }  // namespace

@@ -23,12 +23,18 @@ const std::vector<ClipRecipe>& clipRecipes() {
         {"Player回血", 1.2, sounds::heal},
         {"Player升级", 1.7, sounds::levelUp},
         {"PlayerFootstep", 0.2, sounds::footstep},
+        {"BlowHit", 0.18, sounds::blowHit},
+        {"EnemyDeath", 0.7, sounds::enemyDeath},
+        {"HeroHurt", 0.26, sounds::heroHurt},
+        {"HeroDeath", 1.6, sounds::heroDeath},
+        {"Pickup", 0.32, sounds::pickup},
     };
     return recipes;
 }
 
 std::vector<ClipPtr> AudioClips::all() const {
-    return {home, battle, click, error, equip, upgrade, reforgeFailed, sold, chose, enterError, swing, heal, levelUp, footstep};
+    return {home,  battle,  click,    error,   equip,      upgrade,  reforgeFailed, sold,      chose,
+            enterError, swing, heal, levelUp, footstep, blowHit, enemyDeath, heroHurt, heroDeath, pickup};
 }
 
 const AudioClips& audioClips() {
@@ -42,7 +48,8 @@ const AudioClips& audioClips() {
                                                                      r.render));
         AudioClips c;
         ClipPtr* slots[] = {&c.home,  &c.battle,     &c.click, &c.error, &c.equip,   &c.upgrade, &c.reforgeFailed,
-                            &c.sold,  &c.chose,      &c.enterError, &c.swing, &c.heal, &c.levelUp, &c.footstep};
+                            &c.sold,  &c.chose,      &c.enterError, &c.swing, &c.heal, &c.levelUp, &c.footstep,
+                            &c.blowHit, &c.enemyDeath, &c.heroHurt, &c.heroDeath, &c.pickup};
         for (std::size_t i = 0; i < made.size(); ++i) *slots[i] = made[i];
         return c;
     }();

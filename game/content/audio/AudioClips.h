@@ -37,6 +37,11 @@ struct AudioClips {
     ClipPtr heal;           // "Player回血": healing chime
     ClipPtr levelUp;        // "Player升级": fanfare
     ClipPtr footstep;       // "PlayerFootstep"
+    ClipPtr blowHit;        // "BlowHit": a blow landing
+    ClipPtr enemyDeath;     // "EnemyDeath"
+    ClipPtr heroHurt;       // "HeroHurt"
+    ClipPtr heroDeath;      // "HeroDeath"
+    ClipPtr pickup;         // "Pickup": an item picked up
 
     // Every clip, in the order above.
     std::vector<ClipPtr> all() const;

@@ -29,6 +29,11 @@ engine::GameObject& buildAudioManager(engine::World& world, engine::ui::Slider* 
     addSource(world, object, "Player升级", clips.levelUp);
     addSource(world, object, "PlayerFootstep", clips.footstep);
     addSource(world, object, "界面音效", nullptr);
+    addSource(world, object, "BlowHit", clips.blowHit);
+    addSource(world, object, "EnemyDeath", clips.enemyDeath);
+    addSource(world, object, "HeroHurt", clips.heroHurt);
+    addSource(world, object, "HeroDeath", clips.heroDeath);
+    addSource(world, object, "Pickup", clips.pickup);
 
     // Added last: outside a scene build it wakes at once and looks for the children.
     auto& manager = object.addComponent<AudioManager>();

@@ -263,4 +263,91 @@ Buffer footstep() {
     return finish(std::move(b), -6.0f);
 }
 
+// ---------------------------------------------------------------- battle feedback
+
+Buffer blowHit() {
+    Buffer b(samplesFor(0.18), 0.0f);
+    Osc body;
+    addVoice(b, 0.0, 0.18, [&](double t) {
+        const double hz = 90.0 + 140.0 * fastExp(-t / 0.012);
+        return attackDecay(t, 0.001, 0.035) * body.sine(hz);
+    });
+    noiseBurst(b, 0.0, 0.0008, 0.012, 2600.0, true, 0.9f, 61u);
+    noiseBurst(b, 0.0, 0.0005, 0.004, 4200.0, false, 0.35f, 62u);
+    return finish(std::move(b), -4.0f);
+}
+
+Buffer enemyDeath() {
+    Buffer b(samplesFor(0.7), 0.0f);
+    Osc saw, sub;
+    Svf lp;
+    int k = 0;
+    addVoice(b, 0.0, 0.5, [&](double t) {
+        // A voice-like groan: a saw sinking from 190 Hz, its brightness closing as it falls.
+        const double hz = 190.0 * fastExp(-t / 0.45);
+        if (k++ % 8 == 0) lp.set(500.0 + 900.0 * fastExp(-t / 0.2), 1.2);
+        lp.process(saw.saw(hz) + 0.3f * sub.sine(hz * 0.5));
+        return 0.8f * attackRelease(t, 0.02, 0.3, 0.18) * lp.low;
+    });
+    Osc thud;
+    addVoice(b, 0.42, 0.28, [&](double t) {
+        const double hz = 50.0 + 40.0 * fastExp(-t / 0.03);
+        return attackDecay(t, 0.002, 0.06) * thud.sine(hz);
+    });
+    noiseBurst(b, 0.42, 0.002, 0.03, 900.0, true, 0.7f, 63u);
+    return finish(std::move(b));
+}
+
+Buffer heroHurt() {
+    Buffer b(samplesFor(0.26), 0.0f);
+    Osc saw;
+    Svf bp;
+    int k = 0;
+    addVoice(b, 0.0, 0.22, [&](double t) {
+        const double hz = 260.0 - 90.0 * std::min(t / 0.2, 1.0);
+        if (k++ % 8 == 0) bp.set(1100.0, 2.0);
+        bp.process(saw.saw(hz));
+        return attackRelease(t, 0.006, 0.1, 0.1) * (bp.low + 0.4f * bp.high);
+    });
+    noiseBurst(b, 0.0, 0.0008, 0.015, 1800.0, true, 0.8f, 64u);
+    return finish(std::move(b), -4.0f);
+}
+
+Buffer heroDeath() {
+    Buffer b(samplesFor(1.6), 0.0f);
+    const struct {
+        double start, length, note;
+    } notes[] = {{0.0, 0.38, 64}, {0.36, 0.38, 60}, {0.72, 0.85, 57}};
+    for (const auto& n : notes) {
+        Osc tone, fifth;
+        Svf lp;
+        lp.set(1400.0, 0.7);
+        const double hz = midiHz(n.note);
+        addVoice(b, n.start, n.length, [&, hz, n](double t) {
+            lp.process(tone.saw(hz) + 0.4f * fifth.sine(hz * 1.5));
+            return 0.55f * attackRelease(t, 0.03, n.length - 0.25, 0.22) * lp.low;
+        });
+    }
+    Osc drum;
+    addVoice(b, 0.72, 0.85, [&](double t) {
+        const double hz = 48.0 + 30.0 * fastExp(-t / 0.06);
+        return 0.9f * attackDecay(t, 0.004, 0.35) * drum.sine(hz);
+    });
+    return finish(std::move(b));
+}
+
+Buffer pickup() {
+    Buffer b(samplesFor(0.32), 0.0f);
+    const double notes[] = {79, 86};
+    for (std::size_t i = 0; i < std::size(notes); ++i) {
+        Osc o1, o2;
+        const double hz = midiHz(notes[i]);
+        const double start = 0.07 * double(i);
+        addVoice(b, start, 0.32 - start, [&, hz](double t) {
+            return 0.5f * attackDecay(t, 0.002, 0.07) * (o1.sine(hz) + 0.3f * o2.sine(3.0 * hz));
+        });
+    }
+    return finish(std::move(b), -4.0f);
+}
+
 }  // namespace game::sounds

@@ -27,4 +27,11 @@ synth::Buffer heal();      // rising chime
 synth::Buffer levelUp();   // brass fanfare
 synth::Buffer footstep();  // soft thump on earth
 
+// ---- battle feedback
+synth::Buffer blowHit();     // a blow landing: a short, dull smack
+synth::Buffer enemyDeath();  // an enemy falling: a groan sinking into a thud
+synth::Buffer heroHurt();    // the hero struck: a sharp, short grunt
+synth::Buffer heroDeath();   // the hero down: a slow falling minor line over a low drum
+synth::Buffer pickup();      // an item picked up: a bright rising pair of notes
+
 }  // namespace game::sounds
