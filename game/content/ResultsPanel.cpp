@@ -13,9 +13,13 @@ using namespace engine::ui;
 
 void buildResultsPanel(engine::World& w, HomeCanvas& canvas) {
     if (!canvas.canvas) return;
-    // Over the title, between the portrait and the gold, clear of the shop's rows.
-    GameObject& card = ui::node(w, &canvas.canvas->transform(), "ResultsPanel", {0.5f, 1.0f}, {0, -8}, {1240, 196},
-                                {0.5f, 1.0f});
+    // Over the title, between the portrait and the gold, clear of the shop's
+    // rows. The phone layout's panels reach the top, so there it sits at the
+    // top left, over the backpack panel's header, left of the shop.
+    const bool touch = ui::touchSized(w);
+    const glm::vec2 anchor = touch ? glm::vec2{0.0f, 1.0f} : glm::vec2{0.5f, 1.0f};
+    GameObject& card = ui::node(w, &canvas.canvas->transform(), "ResultsPanel", anchor, {touch ? 20.0f : 0.0f, -8},
+                                {1240, 196}, anchor);
     ui::panel(card).raycastTarget = false;
     BattleResults& results = canvas.canvas->addComponent<BattleResults>();
     results.panel = &card;

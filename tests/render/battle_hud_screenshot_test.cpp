@@ -202,7 +202,8 @@ TEST_P(BattleHudShot, TheMapsMarksTheGoalLineAndTheSeeThroughHud) {
     EXPECT_GT(gold, 4) << "the grade-5 pick-up's stars";
     EXPECT_EQ(world->findAny("Canvas/ResultsPanel/Kills")->getComponent<engine::ui::Text>()->text, "击败 3");
     const engine::ui::Rect card = rect("Canvas/ResultsPanel");
-    EXPECT_GE(card.y, rect("Canvas/BottomButtons/ShopPanel").y + rect("Canvas/BottomButtons/ShopPanel").height * 0.85f)
+    const engine::ui::Rect shop = rect("Canvas/BottomButtons/ShopPanel");
+    EXPECT_TRUE(card.y >= shop.y + shop.height * 0.85f || card.x + card.width <= shop.x)
         << "clear of the shop's rows";
 }
 
