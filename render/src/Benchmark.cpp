@@ -324,12 +324,26 @@ BenchmarkResult runRenderBenchmark(Frontend& fe, engine::World& world, int frame
     return r;
 }
 
-std::string formatBenchmark(const BenchmarkResult& r) {
-    char line[256];
+BenchmarkResult runEmptyFrameBenchmark(Frontend& fe, int frames) {
+    engine::World empty;
+    empty.input().screenSize = glm::vec2(fe.drawableSize());
+    return runRenderBenchmark(fe, empty, frames);
+}
+
+std::string formatComparison(const BenchmarkResult& battle, const BenchmarkResult& empty) {
+    char ratio[160];
+    std::snprintf(ratio, sizeof ratio, "battle / empty frame at %dx%d: %.2fx (median %.2f ms against %.2f ms)",
+                  battle.width, battle.height, empty.medianMs > 0 ? battle.medianMs / empty.medianMs : 0.0,
+                  battle.medianMs, empty.medianMs);
+    return formatBenchmark(battle) + "\n" + formatBenchmark(empty, "empty frame") + "\n" + ratio;
+}
+
+std::string formatBenchmark(const BenchmarkResult& r, const char* label) {
+    char line[320];
     std::snprintf(line, sizeof line,
-                  "render benchmark: %d frames at %dx%d: median %.2f ms, mean %.2f ms, p95 %.2f ms, max %.2f ms; "
+                  "%s: %d frames at %dx%d: median %.2f ms, mean %.2f ms, p95 %.2f ms, max %.2f ms; "
                   "%d draw calls, %d meshes, %ld triangles, %d UI quads",
-                  r.frames, r.width, r.height, r.medianMs, r.meanMs, r.p95Ms, r.maxMs, r.stats.drawCalls,
+                  label, r.frames, r.width, r.height, r.medianMs, r.meanMs, r.p95Ms, r.maxMs, r.stats.drawCalls,
                   r.stats.meshInstances, r.stats.triangles, r.stats.uiQuads);
     return line;
 }
