@@ -61,19 +61,24 @@ private:
 
 float flatDistance(vec3 a, vec3 b) { return engine::math::hypot(a.x - b.x, a.z - b.z); }
 
-GameObject& meshObject(engine::World& w, const char* name, engine::Transform* parent, const engine::MeshPtr& mesh,
-                       vec3 at, float yaw = 0.0f) {
+// Scenery: it turns see-through while it stands between the camera and the hero.
+engine::MeshRenderer& meshObject(engine::World& w, const char* name, engine::Transform* parent,
+                                 const engine::MeshPtr& mesh, vec3 at, float yaw = 0.0f) {
     GameObject& o = w.create(name, parent);
     o.transform().setPosition(at);
     o.transform().setLocalEulerAngles({0.0f, yaw, 0.0f});
-    o.addComponent<engine::MeshRenderer>(mesh);
-    return o;
+    auto& renderer = o.addComponent<engine::MeshRenderer>(mesh);
+    renderer.fadesWhenInFront = true;
+    return renderer;
 }
 
 // A tree: its trunk keeps agents out and stops a tap's ray; the crown lets taps through.
 void tree(engine::World& w, engine::Transform* parent, vec3 at, float height, bool isPine, unsigned variant, float yaw) {
     const engine::MeshPtr mesh = isPine ? forestmodels::pine(height, variant) : forestmodels::broadleaf(height, variant);
-    GameObject& o = meshObject(w, isPine ? "Pine" : "Tree", parent, mesh, at, yaw);
+    engine::MeshRenderer& look = meshObject(w, isPine ? "Pine" : "Tree", parent, mesh, at, yaw);
+    look.farMesh = isPine ? forestmodels::pine(height, variant, true) : forestmodels::broadleaf(height, variant, true);
+    look.farDistance = forestmodels::kTreeFarDistance;
+    GameObject& o = look.gameObject();
     auto& trunk = o.addComponent<engine::CapsuleCollider>();
     trunk.radius = 0.3f;
     trunk.height = height * 0.6f;
@@ -85,7 +90,7 @@ void tree(engine::World& w, engine::Transform* parent, vec3 at, float height, bo
 }
 
 void rock(engine::World& w, engine::Transform* parent, vec3 at, vec3 size, unsigned variant, float yaw) {
-    GameObject& o = meshObject(w, "Rock", parent, forestmodels::rock(size, variant), at, yaw);
+    GameObject& o = meshObject(w, "Rock", parent, forestmodels::rock(size, variant), at, yaw).gameObject();
     auto& box = o.addComponent<engine::BoxCollider>();
     box.size = size * 0.9f;
     box.center = {0.0f, size.y * 0.45f, 0.0f};
@@ -98,7 +103,7 @@ void buildGround(engine::World& w) {
     GameObject& ground = w.create("Ground");
     ground.setTag("Ground");
     ground.transform().setPosition(kGroundCenter);
-    ground.addComponent<engine::MeshRenderer>(forestmodels::ground(kGroundSize));
+    ground.addComponent<engine::MeshRenderer>(forestmodels::ground(kGroundSize)).groundDetail = true;
     auto& floor = ground.addComponent<engine::BoxCollider>();
     floor.size = {kGroundSize.x, 0.2f, kGroundSize.y};
     floor.center = {0.0f, -0.1f, 0.0f};
@@ -174,8 +179,8 @@ void buildWoods(engine::World& w) {
     for (int i = 0; i < 7; ++i) {
         const float a = glm::radians(-135.0f + 45.0f * float(i));  // north half and the sides; the south gap is open
         const vec3 p = kBossSpawn + vec3(engine::math::sin(a) * kStoneRing, 0.0f, engine::math::cos(a) * kStoneRing);
-        GameObject& stone = meshObject(w, "StandingStone", &woods, forestmodels::standingStone(2.6f), p,
-                                       glm::degrees(a));
+        GameObject& stone =
+            meshObject(w, "StandingStone", &woods, forestmodels::standingStone(2.6f), p, glm::degrees(a)).gameObject();
         auto& box = stone.addComponent<engine::BoxCollider>();
         box.size = {0.7f, 2.6f, 0.45f};
         box.center = {0.0f, 1.3f, 0.0f};

@@ -67,7 +67,6 @@ namespace render::gl {
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                     \
     X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                               \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                               \
-    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                             \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures)                             \
     X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)
 

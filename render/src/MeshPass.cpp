@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 
-#include "GroundDetail.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/physics/Collider.h"
@@ -39,9 +38,6 @@ constexpr float kOpaqueAlpha = 0.999f;
 constexpr glm::vec3 kDefaultSunColor{1.0f, 0.96f, 0.88f};
 // How far above its feet the focus object is kept in view: a character's chest.
 constexpr float kFocusLift = 1.0f;
-// Texels along a side of the ground detail tile, and its texture unit.
-constexpr int kGroundDetailSize = 256;
-constexpr GLint kGroundDetailUnit = 2;
 
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -129,27 +125,11 @@ MeshPass::~MeshPass() {
         gl::DeleteBuffers(1, &m.ibo);
     }
     if (instanceVbo_) gl::DeleteBuffers(1, &instanceVbo_);
-    if (groundDetail_) gl::DeleteTextures(1, &groundDetail_);
 }
 
 bool MeshPass::init(bool gles, std::string* error) {
     if (!program_.build("mesh.frag", gles, error) || !floorProgram_.build("ground.frag", gles, error)) return false;
-    floorProgram_.program.use();
-    gl::Uniform1i(floorProgram_.program.uniform("uDetail"), kGroundDetailUnit);
     gl::GenBuffers(1, &instanceVbo_);
-    // The ground detail, painted once; mipmapped so the far floor does not shimmer.
-    const std::vector<std::uint8_t> detail = paintGroundDetail(kGroundDetailSize);
-    gl::GenTextures(1, &groundDetail_);
-    gl::BindTexture(GL_TEXTURE_2D, groundDetail_);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kGroundDetailSize, kGroundDetailSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   detail.data());
-    gl::GenerateMipmap(GL_TEXTURE_2D);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // The nearest mip level, filtered within it: a software rasteriser pays twice for blending two levels.
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    gl::BindTexture(GL_TEXTURE_2D, 0);
     return true;
 }
 
@@ -398,7 +378,6 @@ void MeshPass::drawGroups(const FrameView& fv, bool blended, RenderStats& stats)
         const MeshProgram* wanted = g->groundDetail ? &floorProgram_ : &program_;
         if (wanted != bound) {
             wanted->bind(fv, lighting_);
-            if (g->groundDetail) bindGroundDetail();
             bound = wanted;
         }
         gl::BindVertexArray(g->mesh->vao);
@@ -420,12 +399,6 @@ void MeshPass::drawGroups(const FrameView& fv, bool blended, RenderStats& stats)
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
     gl::Disable(GL_CULL_FACE);
-}
-
-void MeshPass::bindGroundDetail() {
-    gl::ActiveTexture(GL_TEXTURE0 + kGroundDetailUnit);
-    gl::BindTexture(GL_TEXTURE_2D, groundDetail_);
-    gl::ActiveTexture(GL_TEXTURE0);
 }
 
 }  // namespace render

@@ -130,10 +130,8 @@ private:
     void orderGroups(const FrameView& view);
     void uploadInstances();
     void drawGroups(const FrameView& view, bool blended, RenderStats& stats);
-    void bindGroundDetail();
 
     MeshProgram program_, floorProgram_;
-    GLuint groundDetail_ = 0;  // the floor's detail texture
     Lighting lighting_;
     std::vector<ShadowCaster> shadows_;
     std::vector<Group*> order_;      // this frame's groups: opaque ones first, then blended far to near
