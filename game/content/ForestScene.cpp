@@ -72,13 +72,39 @@ engine::MeshRenderer& meshObject(engine::World& w, const char* name, engine::Tra
     return renderer;
 }
 
-// A tree: its trunk keeps agents out and stops a tap's ray; the crown lets taps through.
-void tree(engine::World& w, engine::Transform* parent, vec3 at, float height, bool isPine, unsigned variant, float yaw) {
-    const engine::MeshPtr mesh = isPine ? forestmodels::pine(height, variant) : forestmodels::broadleaf(height, variant);
-    engine::MeshRenderer& look = meshObject(w, isPine ? "Pine" : "Tree", parent, mesh, at, yaw);
-    look.farMesh = isPine ? forestmodels::pine(height, variant, true) : forestmodels::broadleaf(height, variant, true);
+// The trees' models, one per kind, variant and size class at a reference
+// height, made when first asked for: trees that share one are scaled to their
+// own height, and the renderer draws them all in one instanced call. Two
+// size classes (the field's trees, the taller belt) keep the trunks' width
+// within a fifth of what a model of the tree's own height would give.
+class TreeModels {
+public:
+    static float referenceHeight(float height) { return height < 5.0f ? 4.0f : 5.75f; }
+    const engine::MeshPtr& get(bool isPine, unsigned variant, float height, bool far) {
+        const float h = referenceHeight(height);
+        engine::MeshPtr& m = models_[isPine ? 1 : 0][variant % 4][h < 5.0f ? 0 : 1][far ? 1 : 0];
+        if (!m) m = isPine ? forestmodels::pine(h, variant, far) : forestmodels::broadleaf(h, variant, far);
+        return m;
+    }
+
+private:
+    engine::MeshPtr models_[2][4][2][2];
+};
+
+// A tree: its trunk keeps agents out and stops a tap's ray; the crown lets
+// taps through. The model sits on a child scaled to the tree's height, so
+// the colliders keep their own sizes.
+void tree(engine::World& w, engine::Transform* parent, TreeModels& models, vec3 at, float height, bool isPine,
+          unsigned variant, float yaw) {
+    GameObject& o = w.create(isPine ? "Pine" : "Tree", parent);
+    o.transform().setPosition(at);
+    o.transform().setLocalEulerAngles({0.0f, yaw, 0.0f});
+    GameObject& model = w.create("Model", &o.transform());
+    model.transform().setLocalScale(vec3(height / TreeModels::referenceHeight(height)));
+    auto& look = model.addComponent<engine::MeshRenderer>(models.get(isPine, variant, height, false));
+    look.fadesWhenInFront = true;
+    look.farMesh = models.get(isPine, variant, height, true);
     look.farDistance = forestmodels::kTreeFarDistance;
-    GameObject& o = look.gameObject();
     auto& trunk = o.addComponent<engine::CapsuleCollider>();
     trunk.radius = 0.3f;
     trunk.height = height * 0.6f;
@@ -115,6 +141,7 @@ void buildGround(engine::World& w) {
 void buildWoods(engine::World& w) {
     engine::Transform& woods = w.create("Woods").transform();
     LayoutRandom rng(20240611u);
+    TreeModels trees;
     std::vector<vec3> placed;
     auto freeAt = [&](vec3 p) {
         if (flatDistance(p, kHeroSpawn) < kHeroClearing) return false;
@@ -134,7 +161,7 @@ void buildWoods(engine::World& w) {
         const float yaw = rng.next(0.0f, 360.0f);
         const unsigned variant = rng.pick(4);
         const bool isPine = rng.pick(3) != 0;
-        tree(w, &woods, p, rng.next(3.2f, 4.8f), isPine, variant, yaw);
+        tree(w, &woods, trees, p, rng.next(3.2f, 4.8f), isPine, variant, yaw);
     }
     for (int placedRocks = 0, tries = 0; placedRocks < 16 && tries < 2000; ++tries) {
         const vec3 p{rng.next(-38.0f, 38.0f), 0.0f, rng.next(-28.0f, 38.0f)};
@@ -155,7 +182,7 @@ void buildWoods(engine::World& w) {
             const unsigned variant = rng.pick(4);
             const float height = rng.next(4.5f, 7.0f);
             const float dx = rng.next(-1.0f, 1.0f);
-            tree(w, &woods, {x + dx, 0.0f, z + rng.next(-1.2f, 1.2f)}, height, true, variant, yaw);
+            tree(w, &woods, trees, {x + dx, 0.0f, z + rng.next(-1.2f, 1.2f)}, height, true, variant, yaw);
         }
     for (float z = -44.0f; z <= 42.0f; z += 4.0f)
         for (float x : {-45.0f, 45.0f}) {
@@ -164,15 +191,18 @@ void buildWoods(engine::World& w) {
             const bool isPine = rng.pick(2) == 0;
             const float height = rng.next(4.5f, 7.0f);
             const float dx = rng.next(-1.2f, 1.2f);
-            tree(w, &woods, {x + dx, 0.0f, z + rng.next(-1.0f, 1.0f)}, height, isPine, variant, yaw);
+            tree(w, &woods, trees, {x + dx, 0.0f, z + rng.next(-1.0f, 1.0f)}, height, isPine, variant, yaw);
         }
 
-    // Bushes: only for the eye.
+    // Bushes: only for the eye. One model per variant, scaled to each bush's size.
+    engine::MeshPtr bushes[4];
     for (int i = 0; i < 30; ++i) {
         const vec3 p{rng.next(-40.0f, 40.0f), 0.0f, rng.next(-32.0f, 42.0f)};
         const float yaw = rng.next(0.0f, 360.0f);
         const unsigned variant = rng.pick(4);
-        meshObject(w, "Bush", &woods, forestmodels::bush(rng.next(0.6f, 1.1f), variant), p, yaw);
+        const float size = rng.next(0.6f, 1.1f);
+        if (!bushes[variant % 4]) bushes[variant % 4] = forestmodels::bush(1.0f, variant);
+        meshObject(w, "Bush", &woods, bushes[variant % 4], p, yaw).transform().setLocalScale(vec3(size));
     }
 
     // Standing stones round the boss's clearing, open to the south where the hero comes from.
