@@ -33,11 +33,15 @@ int runWindowed(const Options& options) {
         return 1;
     }
     if (options.bench == "render") {
-        // A fixed battle (50 enemies in view, bars, texts, HUD) drawn for a number of frames.
+        // A fixed battle (50 enemies in view, bars, texts, HUD) drawn for a
+        // number of frames, then as many empty frames in the same window: the
+        // floor the battle's cost is read against.
         engine::World world;
         render::buildBenchmarkBattle(world);
         const int frames = options.frames ? int(*options.frames) : 300;
-        std::cout << render::formatBenchmark(render::runRenderBenchmark(frontend, world, frames)) << '\n';
+        const render::BenchmarkResult battle = render::runRenderBenchmark(frontend, world, frames);
+        const render::BenchmarkResult empty = render::runEmptyFrameBenchmark(frontend, frames);
+        std::cout << render::formatComparison(battle, empty) << '\n';
         return 0;
     }
     if (!options.bench.empty()) {

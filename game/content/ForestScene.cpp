@@ -64,19 +64,50 @@ private:
 
 float flatDistance(vec3 a, vec3 b) { return engine::math::hypot(a.x - b.x, a.z - b.z); }
 
-GameObject& meshObject(engine::World& w, const char* name, engine::Transform* parent, const engine::MeshPtr& mesh,
-                       vec3 at, float yaw = 0.0f) {
+// Scenery: it turns see-through while it stands between the camera and the hero.
+engine::MeshRenderer& meshObject(engine::World& w, const char* name, engine::Transform* parent,
+                                 const engine::MeshPtr& mesh, vec3 at, float yaw = 0.0f) {
     GameObject& o = w.create(name, parent);
     o.transform().setPosition(at);
     o.transform().setLocalEulerAngles({0.0f, yaw, 0.0f});
-    o.addComponent<engine::MeshRenderer>(mesh);
-    return o;
+    auto& renderer = o.addComponent<engine::MeshRenderer>(mesh);
+    renderer.fadesWhenInFront = true;
+    return renderer;
 }
 
-// A tree: its trunk keeps agents out and stops a tap's ray; the crown lets taps through.
-void tree(engine::World& w, engine::Transform* parent, vec3 at, float height, bool isPine, unsigned variant, float yaw) {
-    const engine::MeshPtr mesh = isPine ? forestmodels::pine(height, variant) : forestmodels::broadleaf(height, variant);
-    GameObject& o = meshObject(w, isPine ? "Pine" : "Tree", parent, mesh, at, yaw);
+// The trees' models, one per kind, variant and size class at a reference
+// height, made when first asked for: trees that share one are scaled to their
+// own height, and the renderer draws them all in one instanced call. Two
+// size classes (the field's trees, the taller belt) keep the trunks' width
+// within a fifth of what a model of the tree's own height would give.
+class TreeModels {
+public:
+    static float referenceHeight(float height) { return height < 5.0f ? 4.0f : 5.75f; }
+    const engine::MeshPtr& get(bool isPine, unsigned variant, float height, bool far) {
+        const float h = referenceHeight(height);
+        engine::MeshPtr& m = models_[isPine ? 1 : 0][variant % 4][h < 5.0f ? 0 : 1][far ? 1 : 0];
+        if (!m) m = isPine ? forestmodels::pine(h, variant, far) : forestmodels::broadleaf(h, variant, far);
+        return m;
+    }
+
+private:
+    engine::MeshPtr models_[2][4][2][2];
+};
+
+// A tree: its trunk keeps agents out and stops a tap's ray; the crown lets
+// taps through. The model sits on a child scaled to the tree's height, so
+// the colliders keep their own sizes.
+void tree(engine::World& w, engine::Transform* parent, TreeModels& models, vec3 at, float height, bool isPine,
+          unsigned variant, float yaw) {
+    GameObject& o = w.create(isPine ? "Pine" : "Tree", parent);
+    o.transform().setPosition(at);
+    o.transform().setLocalEulerAngles({0.0f, yaw, 0.0f});
+    GameObject& model = w.create("Model", &o.transform());
+    model.transform().setLocalScale(vec3(height / TreeModels::referenceHeight(height)));
+    auto& look = model.addComponent<engine::MeshRenderer>(models.get(isPine, variant, height, false));
+    look.fadesWhenInFront = true;
+    look.farMesh = models.get(isPine, variant, height, true);
+    look.farDistance = forestmodels::kTreeFarDistance;
     auto& trunk = o.addComponent<engine::CapsuleCollider>();
     trunk.radius = 0.3f;
     trunk.height = height * 0.6f;
@@ -88,7 +119,7 @@ void tree(engine::World& w, engine::Transform* parent, vec3 at, float height, bo
 }
 
 void rock(engine::World& w, engine::Transform* parent, vec3 at, vec3 size, unsigned variant, float yaw) {
-    GameObject& o = meshObject(w, "Rock", parent, forestmodels::rock(size, variant), at, yaw);
+    GameObject& o = meshObject(w, "Rock", parent, forestmodels::rock(size, variant), at, yaw).gameObject();
     auto& box = o.addComponent<engine::BoxCollider>();
     box.size = size * 0.9f;
     box.center = {0.0f, size.y * 0.45f, 0.0f};
@@ -101,7 +132,7 @@ void buildGround(engine::World& w) {
     GameObject& ground = w.create("Ground");
     ground.setTag("Ground");
     ground.transform().setPosition(kGroundCenter);
-    ground.addComponent<engine::MeshRenderer>(forestmodels::ground(kGroundSize));
+    ground.addComponent<engine::MeshRenderer>(forestmodels::ground(kGroundSize)).groundDetail = true;
     auto& floor = ground.addComponent<engine::BoxCollider>();
     floor.size = {kGroundSize.x, 0.2f, kGroundSize.y};
     floor.center = {0.0f, -0.1f, 0.0f};
@@ -113,6 +144,7 @@ void buildGround(engine::World& w) {
 void buildWoods(engine::World& w) {
     engine::Transform& woods = w.create("Woods").transform();
     LayoutRandom rng(20240611u);
+    TreeModels trees;
     std::vector<vec3> placed;
     auto freeAt = [&](vec3 p) {
         if (flatDistance(p, kHeroSpawn) < kHeroClearing) return false;
@@ -132,7 +164,7 @@ void buildWoods(engine::World& w) {
         const float yaw = rng.next(0.0f, 360.0f);
         const unsigned variant = rng.pick(4);
         const bool isPine = rng.pick(3) != 0;
-        tree(w, &woods, p, rng.next(3.2f, 4.8f), isPine, variant, yaw);
+        tree(w, &woods, trees, p, rng.next(3.2f, 4.8f), isPine, variant, yaw);
     }
     for (int placedRocks = 0, tries = 0; placedRocks < 16 && tries < 2000; ++tries) {
         const vec3 p{rng.next(-38.0f, 38.0f), 0.0f, rng.next(-28.0f, 38.0f)};
@@ -153,7 +185,7 @@ void buildWoods(engine::World& w) {
             const unsigned variant = rng.pick(4);
             const float height = rng.next(4.5f, 7.0f);
             const float dx = rng.next(-1.0f, 1.0f);
-            tree(w, &woods, {x + dx, 0.0f, z + rng.next(-1.2f, 1.2f)}, height, true, variant, yaw);
+            tree(w, &woods, trees, {x + dx, 0.0f, z + rng.next(-1.2f, 1.2f)}, height, true, variant, yaw);
         }
     for (float z = -44.0f; z <= 42.0f; z += 4.0f)
         for (float x : {-45.0f, 45.0f}) {
@@ -162,23 +194,26 @@ void buildWoods(engine::World& w) {
             const bool isPine = rng.pick(2) == 0;
             const float height = rng.next(4.5f, 7.0f);
             const float dx = rng.next(-1.2f, 1.2f);
-            tree(w, &woods, {x + dx, 0.0f, z + rng.next(-1.0f, 1.0f)}, height, isPine, variant, yaw);
+            tree(w, &woods, trees, {x + dx, 0.0f, z + rng.next(-1.0f, 1.0f)}, height, isPine, variant, yaw);
         }
 
-    // Bushes: only for the eye.
+    // Bushes: only for the eye. One model per variant, scaled to each bush's size.
+    engine::MeshPtr bushes[4];
     for (int i = 0; i < 30; ++i) {
         const vec3 p{rng.next(-40.0f, 40.0f), 0.0f, rng.next(-32.0f, 42.0f)};
         const float yaw = rng.next(0.0f, 360.0f);
         const unsigned variant = rng.pick(4);
-        meshObject(w, "Bush", &woods, forestmodels::bush(rng.next(0.6f, 1.1f), variant), p, yaw);
+        const float size = rng.next(0.6f, 1.1f);
+        if (!bushes[variant % 4]) bushes[variant % 4] = forestmodels::bush(1.0f, variant);
+        meshObject(w, "Bush", &woods, bushes[variant % 4], p, yaw).transform().setLocalScale(vec3(size));
     }
 
     // Standing stones round the boss's clearing, open to the south where the hero comes from.
     for (int i = 0; i < 7; ++i) {
         const float a = glm::radians(-135.0f + 45.0f * float(i));  // north half and the sides; the south gap is open
         const vec3 p = kBossSpawn + vec3(engine::math::sin(a) * kStoneRing, 0.0f, engine::math::cos(a) * kStoneRing);
-        GameObject& stone = meshObject(w, "StandingStone", &woods, forestmodels::standingStone(2.6f), p,
-                                       glm::degrees(a));
+        GameObject& stone =
+            meshObject(w, "StandingStone", &woods, forestmodels::standingStone(2.6f), p, glm::degrees(a)).gameObject();
         auto& box = stone.addComponent<engine::BoxCollider>();
         box.size = {0.7f, 2.6f, 0.45f};
         box.center = {0.0f, 1.3f, 0.0f};

@@ -24,6 +24,9 @@ void applyForestLook(engine::World& world) {
     s.shadowTags.assign(std::begin(kShadowTags), std::end(kShadowTags));
     s.shadowStrength = 0.5f;
     s.defaultSunDirection = {0.45f, -0.75f, 0.50f};
+    // Trees and rocks between the camera and the hero turn see-through.
+    s.fadeFocusTag = kFadeFocusTag;
+    s.fadedAlpha = 0.3f;
 }
 
 engine::GameObject& addSun(engine::World& world) {

@@ -12,6 +12,8 @@ namespace game::look {
 // Tags whose objects get a blob shadow sized from their collider: the hero,
 // the enemies and the drops.
 inline constexpr const char* kShadowTags[] = {"Player", "Enemy", "Item"};
+// The tag of the object that scenery must never hide: the hero.
+inline constexpr const char* kFadeFocusTag = kShadowTags[0];
 
 // Sets the forest's light, sky, fog and shadows for the rest of the run.
 void applyForestLook(engine::World& world);

@@ -21,7 +21,8 @@ uniform vec3 uAmbient;        // from above (the sky)
 uniform vec3 uGroundAmbient;  // from below (light bounced off the ground)
 
 out vec4 vColor;
-out float vDepth;  // distance along the view axis, for the fog
+out float vDepth;    // distance along the view axis, for the fog
+out vec2 vGround;    // world x, z: where the floor shader lays its detail
 
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -34,5 +35,6 @@ void main() {
     vec4 c = aColor * aTint;
     vColor = vec4(c.rgb * (ambient + uSunColor * diffuse), c.a);
     vDepth = (uView * world).z;
+    vGround = world.xz;
     gl_Position = uViewProj * world;
 }

@@ -28,11 +28,13 @@ using glm::vec3;
 using glm::vec4;
 
 // ---- the models: a few hundred triangles at most each
-MeshPtr treeMesh() {
-    return meshes::share(meshes::merge({meshes::part(meshes::cylinder(0.18f, 1.2f, 6, {0.45f, 0.3f, 0.18f, 1}), meshes::place({0, 0.6f, 0})),
-                                meshes::part(meshes::cone(1.1f, 1.8f, 7, {0.16f, 0.45f, 0.2f, 1}), meshes::place({0, 1.9f, 0})),
-                                meshes::part(meshes::cone(0.8f, 1.4f, 7, {0.2f, 0.55f, 0.24f, 1}), meshes::place({0, 2.7f, 0}))},
-                               "tree"));
+// `far`: the simpler model drawn in the distance (fewer sides, the same outline).
+MeshPtr treeMesh(bool far = false) {
+    const int trunk = far ? 4 : 6, crown = far ? 5 : 7;
+    return meshes::share(meshes::merge({meshes::part(meshes::cylinder(0.18f, 1.2f, trunk, {0.45f, 0.3f, 0.18f, 1}), meshes::place({0, 0.6f, 0})),
+                                meshes::part(meshes::cone(1.1f, 1.8f, crown, {0.16f, 0.45f, 0.2f, 1}), meshes::place({0, 1.9f, 0})),
+                                meshes::part(meshes::cone(0.8f, 1.4f, crown, {0.2f, 0.55f, 0.24f, 1}), meshes::place({0, 2.7f, 0}))},
+                               far ? "treeFar" : "tree"));
 }
 
 MeshPtr rockMesh() {
@@ -141,23 +143,29 @@ void buildBenchmarkBattle(engine::World& world) {
 
     GameObject& ground = world.create("Ground");
     ground.setTag("Ground");
-    ground.addComponent<engine::MeshRenderer>(meshes::share(meshes::plane({200, 200}, 24, {0.32f, 0.55f, 0.25f, 1}, 0.08f, 3)));
+    // The forest floor: a few cells, the detail laid by the renderer.
+    ground.addComponent<engine::MeshRenderer>(meshes::share(meshes::plane({200, 200}, 6, {0.32f, 0.55f, 0.25f, 1})))
+        .groundDetail = true;
+    settings.fadeFocusTag = "Player";
 
     engine::Random rng;
     rng.reseed(7);
-    const MeshPtr tree = treeMesh(), rock = rockMesh();
+    const MeshPtr tree = treeMesh(), farTree = treeMesh(true), rock = rockMesh();
     for (int i = 0; i < 60; ++i) {
         GameObject& t = world.create("Tree");
         const float a = static_cast<float>(i) * 2.39996f, r = 12.0f + static_cast<float>(i % 7) * 4.0f;
         t.transform().setPosition({std::cos(a) * r, 0, std::sin(a) * r + 6.0f});
         t.transform().setLocalScale(vec3(0.9f + 0.1f * static_cast<float>(i % 4)));
-        t.addComponent<engine::MeshRenderer>(tree);
+        auto& look = t.addComponent<engine::MeshRenderer>(tree);
+        look.fadesWhenInFront = true;
+        look.farMesh = farTree;
+        look.farDistance = 30.0f;
     }
     for (int i = 0; i < 25; ++i) {
         GameObject& r = world.create("Rock");
         r.transform().setPosition({rng.floatInclusive(-20, 20), 0, rng.floatInclusive(-5, 30)});
         r.transform().setEulerAngles({0, rng.floatInclusive(0, 360), 0});
-        r.addComponent<engine::MeshRenderer>(rock);
+        r.addComponent<engine::MeshRenderer>(rock).fadesWhenInFront = true;
     }
 
     GameObject& h = world.create("Hero");
@@ -324,12 +332,26 @@ BenchmarkResult runRenderBenchmark(Frontend& fe, engine::World& world, int frame
     return r;
 }
 
-std::string formatBenchmark(const BenchmarkResult& r) {
-    char line[256];
+BenchmarkResult runEmptyFrameBenchmark(Frontend& fe, int frames) {
+    engine::World empty;
+    empty.input().screenSize = glm::vec2(fe.drawableSize());
+    return runRenderBenchmark(fe, empty, frames);
+}
+
+std::string formatComparison(const BenchmarkResult& battle, const BenchmarkResult& empty) {
+    char ratio[160];
+    std::snprintf(ratio, sizeof ratio, "battle / empty frame at %dx%d: %.2fx (median %.2f ms against %.2f ms)",
+                  battle.width, battle.height, empty.medianMs > 0 ? battle.medianMs / empty.medianMs : 0.0,
+                  battle.medianMs, empty.medianMs);
+    return formatBenchmark(battle) + "\n" + formatBenchmark(empty, "empty frame") + "\n" + ratio;
+}
+
+std::string formatBenchmark(const BenchmarkResult& r, const char* label) {
+    char line[320];
     std::snprintf(line, sizeof line,
-                  "render benchmark: %d frames at %dx%d: median %.2f ms, mean %.2f ms, p95 %.2f ms, max %.2f ms; "
+                  "%s: %d frames at %dx%d: median %.2f ms, mean %.2f ms, p95 %.2f ms, max %.2f ms; "
                   "%d draw calls, %d meshes, %ld triangles, %d UI quads",
-                  r.frames, r.width, r.height, r.medianMs, r.meanMs, r.p95Ms, r.maxMs, r.stats.drawCalls,
+                  label, r.frames, r.width, r.height, r.medianMs, r.meanMs, r.p95Ms, r.maxMs, r.stats.drawCalls,
                   r.stats.meshInstances, r.stats.triangles, r.stats.uiQuads);
     return line;
 }

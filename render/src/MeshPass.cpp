@@ -20,6 +20,25 @@ struct Vertex {
     std::uint8_t color[4];
 };
 
+// The vertex attribute slots; they must match the layout(location = ...) lines of mesh.vert.
+namespace attrib {
+constexpr GLuint kPosition = 0;
+constexpr GLuint kNormal = 1;
+constexpr GLuint kColor = 2;
+constexpr GLuint kModel = 3;  // per instance: four slots, one column of the world matrix each
+constexpr GLuint kModelColumns = 4;
+constexpr GLuint kTint = 7;   // per instance
+}  // namespace attrib
+
+// Frames between sweeps for meshes whose source is gone (two seconds at 60 frames a second).
+constexpr unsigned kSweepFrames = 120;
+// A tint's alpha at or above this draws opaque: 8-bit colour cannot tell it from 1.
+constexpr float kOpaqueAlpha = 0.999f;
+// The sun without a Light in the scene: a slightly warm white.
+constexpr glm::vec3 kDefaultSunColor{1.0f, 0.96f, 0.88f};
+// How far above its feet the focus object is kept in view: a character's chest.
+constexpr float kFocusLift = 1.0f;
+
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 // The six planes of the view volume, each as (normal, distance) with the
@@ -44,7 +63,59 @@ float casterRadius(const engine::GameObject& o) {
     return 0.5f;
 }
 
+// The larger of a matrix's scales along x and z (a shadow lies flat).
+float flatScale(const glm::mat4& m) { return std::max(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[2]))); }
+
+bool shadowTagged(const engine::GameObject& o, const engine::RenderSettings& settings) {
+    for (const std::string& tag : settings.shadowTags)
+        if (o.compareTag(tag)) return true;
+    return false;
+}
+
 }  // namespace
+
+float occluderAlpha(const glm::vec3& eye, const glm::vec3& focus, const glm::vec3& centre, float radius, float faded) {
+    const glm::vec3 line = focus - eye;
+    const float length2 = glm::dot(line, line);
+    if (length2 < 1e-8f || radius <= 0.0f) return 1.0f;
+    const float t = glm::dot(centre - eye, line) / length2;
+    if (t >= 1.0f) return 1.0f;  // behind the focus: it hides nothing
+    const float d = glm::distance(centre, eye + std::max(t, 0.0f) * line);
+    // Fully faded while the line runs through the inner half of the sphere, opaque from its rim.
+    const float s = std::clamp((d / radius - 0.5f) / 0.5f, 0.0f, 1.0f);
+    return glm::mix(faded, 1.0f, s * s * (3.0f - 2.0f * s));
+}
+
+bool MeshPass::GatherContext::visible(const glm::vec3& centre, float radius) const {
+    for (const glm::vec4& p : planes)
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
+}
+
+bool MeshPass::MeshProgram::build(const char* fragmentFile, bool gles, std::string* error) {
+    if (!program.build("mesh.vert", fragmentFile, gles, error)) return false;
+    viewProj = program.uniform("uViewProj");
+    view = program.uniform("uView");
+    toSun = program.uniform("uToSun");
+    sunColor = program.uniform("uSunColor");
+    ambient = program.uniform("uAmbient");
+    groundAmbient = program.uniform("uGroundAmbient");
+    fogColor = program.uniform("uFogColor");
+    fog = program.uniform("uFog");
+    return true;
+}
+
+void MeshPass::MeshProgram::bind(const FrameView& fv, const Lighting& l) const {
+    program.use();
+    gl::UniformMatrix4fv(viewProj, 1, GL_FALSE, &fv.viewProj[0][0]);
+    gl::UniformMatrix4fv(view, 1, GL_FALSE, &fv.view[0][0]);
+    gl::Uniform3f(toSun, l.toSun.x, l.toSun.y, l.toSun.z);
+    gl::Uniform3f(sunColor, l.sunColor.x, l.sunColor.y, l.sunColor.z);
+    gl::Uniform3f(ambient, l.ambient.x, l.ambient.y, l.ambient.z);
+    gl::Uniform3f(groundAmbient, l.groundAmbient.x, l.groundAmbient.y, l.groundAmbient.z);
+    gl::Uniform3f(fogColor, l.fogColor.x, l.fogColor.y, l.fogColor.z);
+    gl::Uniform2f(fog, l.fog.x, l.fog.y);
+}
 
 MeshPass::~MeshPass() {
     if (!gl::loaded()) return;
@@ -57,15 +128,7 @@ MeshPass::~MeshPass() {
 }
 
 bool MeshPass::init(bool gles, std::string* error) {
-    if (!program_.build("mesh.vert", "mesh.frag", gles, error)) return false;
-    uViewProj_ = program_.uniform("uViewProj");
-    uView_ = program_.uniform("uView");
-    uToSun_ = program_.uniform("uToSun");
-    uSunColor_ = program_.uniform("uSunColor");
-    uAmbient_ = program_.uniform("uAmbient");
-    uGroundAmbient_ = program_.uniform("uGroundAmbient");
-    uFogColor_ = program_.uniform("uFogColor");
-    uFog_ = program_.uniform("uFog");
+    if (!program_.build("mesh.frag", gles, error) || !floorProgram_.build("ground.frag", gles, error)) return false;
     gl::GenBuffers(1, &instanceVbo_);
     return true;
 }
@@ -96,19 +159,22 @@ MeshPass::GpuMesh* MeshPass::upload(const engine::MeshPtr& mesh, engine::World& 
     gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                    GL_STATIC_DRAW);
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
-    gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    gl::EnableVertexAttribArray(attrib::kPosition);
+    gl::VertexAttribPointer(attrib::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                            reinterpret_cast<void*>(offsetof(Vertex, position)));
+    gl::EnableVertexAttribArray(attrib::kNormal);
+    gl::VertexAttribPointer(attrib::kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                            reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    gl::EnableVertexAttribArray(attrib::kColor);
+    gl::VertexAttribPointer(attrib::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                            reinterpret_cast<void*>(offsetof(Vertex, color)));
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
                    mesh->indices.data(), GL_STATIC_DRAW);
     // The per-instance attributes point into the shared instance buffer; the
     // offsets are set again before each draw.
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    for (GLuint a = 3; a <= 7; ++a) {
+    for (GLuint a : {attrib::kModel, attrib::kModel + 1, attrib::kModel + 2, attrib::kModel + 3, attrib::kTint}) {
         gl::EnableVertexAttribArray(a);
         gl::VertexAttribDivisor(a, 1);
     }
@@ -138,118 +204,139 @@ void MeshPass::draw(engine::World& world, const FrameView& fv, const glm::vec3& 
 }
 
 void MeshPass::gather(engine::World& world, const FrameView& fv, const glm::vec3& fogColor, RenderStats& stats) {
-    const engine::RenderSettings* settings = world.findService<engine::RenderSettings>();
     static const engine::RenderSettings kDefaults;
-    if (!settings) settings = &kDefaults;
+    const engine::RenderSettings* found = world.findService<engine::RenderSettings>();
+    GatherContext ctx{found ? *found : kDefaults, fv, frustumPlanes(fv.viewProj)};
+    if (!ctx.settings.fadeFocusTag.empty())
+        if (const engine::GameObject* focus = world.findWithTag(ctx.settings.fadeFocusTag)) {
+            ctx.hasFocus = true;
+            ctx.focus = focus->transform().position() + glm::vec3(0.0f, kFocusLift, 0.0f);
+        }
+    beginFrame();
+
+    const engine::Light* sun = nullptr;
+    for (engine::GameObject* o : world.objects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        if (!ctx.settings.shadowTags.empty() && shadowTagged(*o, ctx.settings)) addShadowCaster(*o, ctx);
+        for (const auto& c : o->components()) {
+            if (!sun)
+                if (auto* l = dynamic_cast<const engine::Light*>(c.get()); l && l->enabled()) sun = l;
+            if (auto* b = dynamic_cast<const engine::BlobShadow*>(c.get()))
+                addBlobShadow(*b, ctx);
+            else if (auto* r = dynamic_cast<const engine::MeshRenderer*>(c.get()))
+                addRenderer(*r, world, ctx, stats);
+        }
+    }
+    setLighting(ctx.settings, sun, fogColor);
+    orderGroups(fv);
+    uploadInstances();
+}
+
+void MeshPass::beginFrame() {
     shadows_.clear();
     order_.clear();
     firstBlended_ = 0;
-    if (++framesSinceSweep_ >= 120) {
+    if (++framesSinceSweep_ >= kSweepFrames) {
         framesSinceSweep_ = 0;
         releaseExpired();
     }
     for (auto& [key, g] : groups_) g.instances.clear();
+}
 
-    const auto planes = frustumPlanes(fv.viewProj);
-    auto visible = [&](const glm::vec3& centre, float radius) {
-        for (const glm::vec4& p : planes)
-            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
-        return true;
-    };
-    auto shadowTagged = [&](const engine::GameObject& o) {
-        for (const std::string& tag : settings->shadowTags)
-            if (o.compareTag(tag)) return true;
-        return false;
-    };
-    const engine::Light* sun = nullptr;
-    for (engine::GameObject* o : world.objects()) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        if (!settings->shadowTags.empty() && shadowTagged(*o)) {
-            // Only the outermost tagged object casts: an enemy's tagged parts share its shadow.
-            bool nested = false;
-            for (const engine::Transform* t = o->transform().parent(); t && !nested; t = t->parent())
-                nested = shadowTagged(t->gameObject());
-            if (!nested) {
-                const glm::mat4 m = o->transform().localToWorld();
-                const float scale = std::max(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[2])));
-                const float radius = casterRadius(*o) * scale;
-                const glm::vec3 at(m[3]);
-                if (visible(at, radius)) shadows_.push_back({at, radius, settings->shadowStrength});
-            }
-        }
-        for (const auto& c : o->components()) {
-            if (!sun)
-                if (auto* l = dynamic_cast<const engine::Light*>(c.get()); l && l->enabled()) sun = l;
-            if (auto* b = dynamic_cast<const engine::BlobShadow*>(c.get())) {
-                if (b->enabled() && b->radius > 0.0f && b->strength > 0.0f) {
-                    const glm::mat4 m = o->transform().localToWorld();
-                    const float scale = std::max(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[2])));
-                    const glm::vec3 at = glm::vec3(m[3]) + b->offset;
-                    const float radius = b->radius * scale;
-                    if (visible(at, radius))
-                        shadows_.push_back({at, radius, std::clamp(settings->shadowStrength * b->strength, 0.0f, 1.0f)});
-                }
-                continue;
-            }
-            auto* r = dynamic_cast<const engine::MeshRenderer*>(c.get());
-            if (!r || !r->enabled() || !r->visible || !r->mesh || r->color.w <= 0.0f) continue;
-            GpuMesh* g = upload(r->mesh, world);
-            if (!g) continue;
-            const glm::mat4 model = o->transform().localToWorld();
-            const glm::vec3 center = glm::vec3(model * glm::vec4(g->bounds.center, 1.0f));
-            const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                          glm::length(glm::vec3(model[2]))});
-            const float radius = g->bounds.radius * scale;
-            if (!visible(center, radius)) {
-                ++stats.culled;
-                continue;
-            }
-            const bool blended = r->color.w < 0.999f;
-            Group& grp = groups_[(static_cast<std::uint64_t>(r->mesh->id()) << 1) | (blended ? 1u : 0u)];
-            const float depth = glm::dot(center - fv.eye, fv.forward);
-            if (grp.instances.empty() || depth < grp.nearest) grp.nearest = depth;
-            grp.mesh = g;
-            grp.blended = blended;
-            grp.instances.push_back({model, r->color});
+void MeshPass::addShadowCaster(const engine::GameObject& o, const GatherContext& ctx) {
+    // Only the outermost tagged object casts: an enemy's tagged parts share its shadow.
+    for (const engine::Transform* t = o.transform().parent(); t; t = t->parent())
+        if (shadowTagged(t->gameObject(), ctx.settings)) return;
+    const glm::mat4 m = o.transform().localToWorld();
+    const float radius = casterRadius(o) * flatScale(m);
+    const glm::vec3 at(m[3]);
+    if (ctx.visible(at, radius)) shadows_.push_back({at, radius, ctx.settings.shadowStrength});
+}
+
+void MeshPass::addBlobShadow(const engine::BlobShadow& b, const GatherContext& ctx) {
+    if (!b.enabled() || b.radius <= 0.0f || b.strength <= 0.0f) return;
+    const glm::mat4 m = b.transform().localToWorld();
+    const glm::vec3 at = glm::vec3(m[3]) + b.offset;
+    const float radius = b.radius * flatScale(m);
+    if (ctx.visible(at, radius))
+        shadows_.push_back({at, radius, std::clamp(ctx.settings.shadowStrength * b.strength, 0.0f, 1.0f)});
+}
+
+void MeshPass::addRenderer(const engine::MeshRenderer& r, engine::World& world, const GatherContext& ctx,
+                           RenderStats& stats) {
+    if (!r.enabled() || !r.visible || !r.mesh || r.color.w <= 0.0f) return;
+    const glm::mat4 model = r.transform().localToWorld();
+    // Far away, the simpler model if there is one.
+    const bool far = r.farMesh && r.farDistance > 0.0f && glm::distance(glm::vec3(model[3]), ctx.view.eye) > r.farDistance;
+    const engine::MeshPtr& mesh = far ? r.farMesh : r.mesh;
+    GpuMesh* g = upload(mesh, world);
+    if (!g) return;
+    const glm::vec3 center = glm::vec3(model * glm::vec4(g->bounds.center, 1.0f));
+    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                  glm::length(glm::vec3(model[2]))});
+    const float radius = g->bounds.radius * scale;
+    if (!ctx.visible(center, radius)) {
+        ++stats.culled;
+        return;
+    }
+    glm::vec4 tint = r.color;
+    if (r.fadesWhenInFront && ctx.hasFocus) {
+        const float alpha = occluderAlpha(ctx.view.eye, ctx.focus, center, radius, ctx.settings.fadedAlpha);
+        if (alpha < kOpaqueAlpha) {
+            tint.w *= alpha;
+            ++stats.faded;
         }
     }
+    const bool blended = tint.w < kOpaqueAlpha;
+    const std::uint64_t key = (static_cast<std::uint64_t>(mesh->id()) << 2) | (r.groundDetail ? 2u : 0u) | (blended ? 1u : 0u);
+    Group& grp = groups_[key];
+    const float depth = glm::dot(center - ctx.view.eye, ctx.view.forward);
+    if (grp.instances.empty() || depth < grp.nearest) grp.nearest = depth;
+    grp.mesh = g;
+    grp.blended = blended;
+    grp.groundDetail = r.groundDetail;
+    grp.instances.push_back({model, tint});
+}
 
-    // The light and fog of this frame.
-    lighting_.toSun = -settings->defaultSunDirection;
-    lighting_.sunColor = glm::vec3(1.0f, 0.96f, 0.88f);
+void MeshPass::setLighting(const engine::RenderSettings& settings, const engine::Light* sun, const glm::vec3& fogColor) {
+    lighting_.toSun = -settings.defaultSunDirection;
+    lighting_.sunColor = kDefaultSunColor;
     if (sun) {
         lighting_.toSun = -sun->transform().forward();
         lighting_.sunColor = sun->color * sun->intensity;
     }
     lighting_.toSun = glm::length(lighting_.toSun) > 1e-6f ? glm::normalize(lighting_.toSun) : glm::vec3(0, 1, 0);
-    lighting_.ambient = settings->ambient;
-    const glm::vec3 ground = settings->groundAmbient;
-    lighting_.groundAmbient = ground.x < 0 || ground.y < 0 || ground.z < 0 ? settings->ambient : ground;
+    lighting_.ambient = settings.ambient;
+    const glm::vec3 ground = settings.groundAmbient;
+    lighting_.groundAmbient = ground.x < 0 || ground.y < 0 || ground.z < 0 ? settings.ambient : ground;
     lighting_.fogColor = fogColor;
-    const float span = settings->fogEnd - settings->fogStart;
-    lighting_.fog = {settings->fogStart, settings->fog && span > 1e-3f ? 1.0f / span : 0.0f};
+    const float span = settings.fogEnd - settings.fogStart;
+    lighting_.fog = {settings.fogStart, settings.fog && span > 1e-3f ? 1.0f / span : 0.0f};
+}
 
-    // Opaque groups first, then blended groups far to near.
+void MeshPass::orderGroups(const FrameView& fv) {
+    // Opaque groups near to far with the floors after them, so the depth test
+    // rejects what is covered before it is shaded; then blended groups far to near.
     for (auto& [key, g] : groups_)
         if (!g.instances.empty()) order_.push_back(&g);
     std::sort(order_.begin(), order_.end(), [](const Group* a, const Group* b) {
         if (a->blended != b->blended) return !a->blended;
         if (a->blended) return a->nearest > b->nearest;
+        if (a->groundDetail != b->groundDetail) return !a->groundDetail;
+        if (a->nearest != b->nearest) return a->nearest < b->nearest;
         return a->mesh->vao < b->mesh->vao;
     });
     while (firstBlended_ < order_.size() && !order_[firstBlended_]->blended) ++firstBlended_;
-    staging_.clear();
-    for (Group* g : order_) {
-        if (g->blended) {
-            std::sort(g->instances.begin(), g->instances.end(), [&](const Instance& a, const Instance& b) {
-                return glm::dot(glm::vec3(a.model[3]) - fv.eye, fv.forward) >
-                       glm::dot(glm::vec3(b.model[3]) - fv.eye, fv.forward);
-            });
-        }
-        staging_.insert(staging_.end(), g->instances.begin(), g->instances.end());
-    }
-    if (staging_.empty()) return;
+    for (std::size_t i = firstBlended_; i < order_.size(); ++i)
+        std::sort(order_[i]->instances.begin(), order_[i]->instances.end(), [&](const Instance& a, const Instance& b) {
+            return glm::dot(glm::vec3(a.model[3]) - fv.eye, fv.forward) > glm::dot(glm::vec3(b.model[3]) - fv.eye, fv.forward);
+        });
+}
 
+void MeshPass::uploadInstances() {
+    staging_.clear();
+    for (const Group* g : order_) staging_.insert(staging_.end(), g->instances.begin(), g->instances.end());
+    if (staging_.empty()) return;
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const std::size_t bytes = staging_.size() * sizeof(Instance);
     if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
@@ -265,17 +352,6 @@ void MeshPass::drawBlended(const FrameView& fv, RenderStats& stats) { drawGroups
 void MeshPass::drawGroups(const FrameView& fv, bool blended, RenderStats& stats) {
     const std::size_t begin = blended ? firstBlended_ : 0, end = blended ? order_.size() : firstBlended_;
     if (begin >= end) return;
-    const Lighting& l = lighting_;
-    program_.use();
-    gl::UniformMatrix4fv(uViewProj_, 1, GL_FALSE, &fv.viewProj[0][0]);
-    gl::UniformMatrix4fv(uView_, 1, GL_FALSE, &fv.view[0][0]);
-    gl::Uniform3f(uToSun_, l.toSun.x, l.toSun.y, l.toSun.z);
-    gl::Uniform3f(uSunColor_, l.sunColor.x, l.sunColor.y, l.sunColor.z);
-    gl::Uniform3f(uAmbient_, l.ambient.x, l.ambient.y, l.ambient.z);
-    gl::Uniform3f(uGroundAmbient_, l.groundAmbient.x, l.groundAmbient.y, l.groundAmbient.z);
-    gl::Uniform3f(uFogColor_, l.fogColor.x, l.fogColor.y, l.fogColor.z);
-    gl::Uniform2f(uFog_, l.fog.x, l.fog.y);
-
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::Enable(GL_CULL_FACE);
@@ -295,15 +371,22 @@ void MeshPass::drawGroups(const FrameView& fv, bool blended, RenderStats& stats)
     // Instances of the groups before `begin` come first in the buffer.
     std::size_t first = 0;
     for (std::size_t i = 0; i < begin; ++i) first += order_[i]->instances.size();
+    const MeshProgram* bound = nullptr;
     for (std::size_t i = begin; i < end; ++i) {
         const Group* g = order_[i];
+        // The program changes only between plain meshes and floors (floors come last among the opaque).
+        const MeshProgram* wanted = g->groundDetail ? &floorProgram_ : &program_;
+        if (wanted != bound) {
+            wanted->bind(fv, lighting_);
+            bound = wanted;
+        }
         gl::BindVertexArray(g->mesh->vao);
         gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         const std::size_t base = first * sizeof(Instance);
-        for (GLuint col = 0; col < 4; ++col)
-            gl::VertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+        for (GLuint col = 0; col < attrib::kModelColumns; ++col)
+            gl::VertexAttribPointer(attrib::kModel + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                     reinterpret_cast<void*>(base + offsetof(Instance, model) + col * sizeof(glm::vec4)));
-        gl::VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+        gl::VertexAttribPointer(attrib::kTint, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                 reinterpret_cast<void*>(base + offsetof(Instance, tint)));
         const auto count = static_cast<GLsizei>(g->instances.size());
         gl::DrawElementsInstanced(GL_TRIANGLES, g->mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);

@@ -3,8 +3,11 @@
 // groups them by mesh and draws each group with one instanced call. The
 // opaque groups and the blended ones are drawn apart, so the sky and the
 // ground shadows can go in between; the same walk over the objects collects
-// the shadow casters.
+// the shadow casters. Opaque groups go near to far, floors last, so the
+// depth test spares the pixels already covered; scenery standing between
+// the camera and the focus object is moved to the blended groups, faded.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +24,11 @@
 namespace engine {
 class World;
 class Camera;
+class GameObject;
+class BlobShadow;
+class Light;
+class MeshRenderer;
+class RenderSettings;
 }
 
 namespace render {
@@ -43,6 +51,12 @@ struct Lighting {
     glm::vec3 fogColor{0.5f};
     glm::vec2 fog{0.0f, 0.0f};  // start distance, 1 / (end - start); 0 turns fog off
 };
+
+// How opaque scenery stays when its bounding sphere (centre, radius) is seen
+// on the way from the camera at `eye` to the `focus` point: `faded` while the
+// line runs through the inner half of the sphere, rising smoothly to 1 at its
+// rim; 1 for anything behind the focus.
+float occluderAlpha(const glm::vec3& eye, const glm::vec3& focus, const glm::vec3& centre, float radius, float faded);
 
 // A soft shadow to lay on the ground.
 struct ShadowCaster {
@@ -83,16 +97,41 @@ private:
         GpuMesh* mesh = nullptr;
         std::vector<Instance> instances;
         bool blended = false;
-        float nearest = 0;  // view depth of the nearest instance, to order blended groups
+        bool groundDetail = false;  // drawn by the floor program
+        float nearest = 0;  // view depth of the nearest instance, to order the groups
+    };
+    // The lit mesh program and its uniforms; the floor's differs in its fragment stage.
+    struct MeshProgram {
+        Program program;
+        GLint viewProj = -1, view = -1, toSun = -1, sunColor = -1, ambient = -1, groundAmbient = -1, fogColor = -1,
+              fog = -1;
+        bool build(const char* fragmentFile, bool gles, std::string* error);
+        void bind(const FrameView& view, const Lighting& lighting) const;
+    };
+    // What the walk over the objects needs besides the pass itself.
+    struct GatherContext {
+        const engine::RenderSettings& settings;
+        const FrameView& view;
+        std::array<glm::vec4, 6> planes;  // the view volume
+        bool hasFocus = false;
+        glm::vec3 focus{0.0f};  // the point that scenery must not hide
+        bool visible(const glm::vec3& centre, float radius) const;
     };
 
     GpuMesh* upload(const engine::MeshPtr& mesh, engine::World& world);
     void releaseExpired();
+    // The steps of gather, in order.
+    void beginFrame();
+    void addShadowCaster(const engine::GameObject& object, const GatherContext& ctx);
+    void addBlobShadow(const engine::BlobShadow& shadow, const GatherContext& ctx);
+    void addRenderer(const engine::MeshRenderer& renderer, engine::World& world, const GatherContext& ctx,
+                     RenderStats& stats);
+    void setLighting(const engine::RenderSettings& settings, const engine::Light* sun, const glm::vec3& fogColor);
+    void orderGroups(const FrameView& view);
+    void uploadInstances();
     void drawGroups(const FrameView& view, bool blended, RenderStats& stats);
 
-    Program program_;
-    GLint uViewProj_ = -1, uView_ = -1, uToSun_ = -1, uSunColor_ = -1, uAmbient_ = -1, uGroundAmbient_ = -1,
-          uFogColor_ = -1, uFog_ = -1;
+    MeshProgram program_, floorProgram_;
     Lighting lighting_;
     std::vector<ShadowCaster> shadows_;
     std::vector<Group*> order_;      // this frame's groups: opaque ones first, then blended far to near

@@ -6,6 +6,7 @@
 #ifdef FOREST_HAS_WINDOW
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -142,6 +143,96 @@ TEST_F(WorldLook, HemisphereAmbientLightsUpAndDownFacingFacesApart) {
     // Unset, the ground side takes the sky side's value.
     s.groundAmbient = glm::vec3(-1.0f);
     EXPECT_NEAR(centre().x, 204, 3);
+}
+
+// Scenery that stands between the camera and the focus object is drawn
+// see-through, so the hero behind a tree stays in view; scenery beside the
+// line or behind the hero, and meshes not marked to fade, stay opaque.
+TEST_F(WorldLook, SceneryBeforeTheFocusIsDrawnSeeThrough) {
+    struct Case {
+        const char* name;
+        glm::vec3 wallAt;
+        bool fades;
+        bool seeThrough;  // the hero's red shows through the wall's green at the centre
+    };
+    const Case cases[] = {
+        {"between the camera and the hero", {0, 2, -5}, true, true},
+        {"beside the line of sight", {4, 2, -5}, true, false},
+        {"behind the hero", {0, 2, 5}, true, false},
+        {"between, but not marked to fade", {0, 2, -5}, false, false},
+    };
+    settings().fadeFocusTag = "Player";
+    settings().fadedAlpha = 0.3f;
+    camera({0, 2, -10}, {0, 0, 0});
+    engine::GameObject& hero = add("Hero", meshes::box({1, 2, 1}, {1, 0, 0, 1}), {0, 2, 0});
+    hero.setTag("Player");  // its chest, a unit above its feet, is the point kept in view
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::GameObject& wall = add("Wall", meshes::box({2, 2, 0.5f}, {0, 1, 0, 1}), c.wallAt);
+        wall.getComponent<engine::MeshRenderer>()->fadesWhenInFront = c.fades;
+        const glm::ivec3 seen = centre();
+        EXPECT_EQ(frontend->renderer().stats().faded, c.seeThrough ? 1 : 0);
+        if (c.seeThrough) {
+            // 30 % of the wall's green over 70 % of the hero's red (each 128 under the ambient alone).
+            EXPECT_TRUE(near(seen, {90, 38, 0}, 12)) << ::testing::PrintToString(seen);
+        } else if (c.wallAt.z < 0 && c.wallAt.x == 0) {
+            EXPECT_TRUE(near(seen, {0, 128, 0}, 3)) << ::testing::PrintToString(seen);
+        } else {
+            EXPECT_TRUE(near(seen, {128, 0, 0}, 3)) << ::testing::PrintToString(seen);
+        }
+        world.destroy(wall);
+        world.step(0.0f);
+    }
+    // Without a focus in the scene nothing fades.
+    add("Wall", meshes::box({2, 2, 0.5f}, {0, 1, 0, 1}), {0, 2, -5})
+        .getComponent<engine::MeshRenderer>()->fadesWhenInFront = true;
+    world.destroy(hero);
+    world.step(0.0f);
+    EXPECT_TRUE(near(centre(), {0, 128, 0}, 3));
+    EXPECT_EQ(frontend->renderer().stats().faded, 0);
+}
+
+// A floor with the ground detail keeps its colour on average but varies from
+// pixel to pixel (soil, grass, leaves); without it the floor is one flat tone.
+TEST_F(WorldLook, GroundDetailVariesTheFloorAroundItsColour) {
+    floorFromAbove();
+    auto spread = [&](double* mean) {
+        const rendertest::Pixels img = draw();
+        int lo = 255, hi = 0;
+        double sum = 0;
+        int n = 0;
+        for (int y = 10; y < img.h - 10; y += 3)
+            for (int x = 10; x < img.w - 10; x += 3) {
+                const int g = img.at(x, y).y;
+                lo = std::min(lo, g);
+                hi = std::max(hi, g);
+                sum += g;
+                ++n;
+            }
+        *mean = sum / n;
+        return hi - lo;
+    };
+    double plainMean = 0, detailMean = 0;
+    EXPECT_LE(spread(&plainMean), 1);
+    world.find("Floor")->getComponent<engine::MeshRenderer>()->groundDetail = true;
+    EXPECT_GE(spread(&detailMean), 40);
+    EXPECT_NEAR(detailMean, plainMean, plainMean * 0.2);
+}
+
+// Beyond its far distance a renderer draws its simpler model.
+TEST_F(WorldLook, FarAwayTheSimplerModelIsDrawn) {
+    camera({0, 1, 0}, {0, 0, 0});
+    engine::GameObject& tree = add("Tree", meshes::sphere(1.0f, 6, 12, {0, 1, 0, 1}), {0, 1, 10});
+    auto& look = *tree.getComponent<engine::MeshRenderer>();
+    look.farMesh = std::make_shared<engine::Mesh>(meshes::sphere(1.0f, 2, 4, {0, 1, 0, 1}));
+    look.farDistance = 20.0f;
+    draw();
+    const long close = frontend->renderer().stats().triangles;
+    tree.transform().setPosition({0, 1, 30});
+    draw();
+    const long far = frontend->renderer().stats().triangles;
+    EXPECT_LT(far * 4, close) << close << " triangles near, " << far << " far";
+    EXPECT_GT(far, 0);
 }
 
 }  // namespace

@@ -32,6 +32,12 @@ struct BenchmarkResult {
 // warm-up frames; each timing waits for the frame to be drawn completely.
 BenchmarkResult runRenderBenchmark(Frontend& frontend, engine::World& world, int frames);
 // One line: frames, size, median / mean / p95 / max milliseconds, draw calls, triangles.
-std::string formatBenchmark(const BenchmarkResult& result);
+std::string formatBenchmark(const BenchmarkResult& result, const char* label = "render benchmark");
+
+// The floor the battle is measured against: a frame of an empty world (the
+// clear and the present, nothing drawn) at the same size in the same window.
+BenchmarkResult runEmptyFrameBenchmark(Frontend& frontend, int frames);
+// The battle line, the empty frame's line and the ratio of their medians.
+std::string formatComparison(const BenchmarkResult& battle, const BenchmarkResult& empty);
 
 }  // namespace render

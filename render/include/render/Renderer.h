@@ -26,6 +26,7 @@ struct RenderStats {
     int drawCalls = 0;
     int meshInstances = 0;  // instances drawn after culling
     int culled = 0;         // instances outside the view
+    int faded = 0;          // instances drawn see-through: they stood before the focus
     long triangles = 0;
     int uiQuads = 0;
 };

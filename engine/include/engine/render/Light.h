@@ -52,6 +52,12 @@ public:
     // (sized from its collider). Nested tagged objects share their top one's shadow.
     std::vector<std::string> shadowTags;
     float shadowStrength = 0.5f;  // darkness at a shadow's centre, 0..1
+
+    // ---- see-through scenery: renderers that fade when in front lose
+    // opacity down to `fadedAlpha` while their bounds cross the line from the
+    // camera to the first active object with this tag (empty: nothing fades).
+    std::string fadeFocusTag;
+    float fadedAlpha = 0.3f;
 };
 
 }  // namespace engine
