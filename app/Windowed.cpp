@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <iostream>
 
+#include "ResidentMemory.h"
 #include "Runner.h"
 #include "content/audio/AudioClips.h"
 #include "engine/Platform.h"
@@ -40,8 +42,9 @@ int runWindowed(const Options& options) {
         std::cout << render::formatBenchmark(render::runRenderBenchmark(frontend, world, frames)) << '\n';
         return 0;
     }
-    if (!options.bench.empty()) {
-        std::cerr << "forest: unknown benchmark mode " << options.bench << " (known: render)\n";
+    const bool probe = options.bench == "probe";
+    if (!options.bench.empty() && !probe) {
+        std::cerr << "forest: unknown benchmark mode " << options.bench << " (known: render, probe)\n";
         return 2;
     }
     Runner runner(options);
@@ -58,6 +61,7 @@ int runWindowed(const Options& options) {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    bool firstFrameShown = false;
     while (!runner.finished() && frontend.pump(runner.world())) {
         const auto now = Clock::now();
         // Measured frame time, held to a sane range so a stall (a dragged
@@ -68,7 +72,17 @@ int runWindowed(const Options& options) {
         runner.step(dt);
         if (runner.world().quitting()) break;
         frontend.render(runner.world());
+        if (probe && !firstFrameShown) {
+            // On screen: every command of the frame carried out.
+            firstFrameShown = true;
+            frontend.renderer().finish();
+            const auto at = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch());
+            std::printf("first-frame-ns %lld\n", static_cast<long long>(at.count()));
+            std::fflush(stdout);
+        }
     }
+    // The resident memory of the run as it stands, before anything is torn down.
+    if (probe) printResident(stdout);
     frontend.finish(runner.world());
     return runner.end();
 }
