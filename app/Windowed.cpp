@@ -6,6 +6,7 @@
 #include <future>
 #include <iostream>
 
+#include "LateAudio.h"
 #include "ResidentMemory.h"
 #include "Runner.h"
 #include "content/audio/AudioClips.h"
@@ -47,17 +48,34 @@ int runWindowed(const Options& options) {
         std::cerr << "forest: unknown benchmark mode " << options.bench << " (known: render, probe)\n";
         return 2;
     }
+    // The sound device opens on a thread while the game boots and its first
+    // frames are drawn (SDL's video is up, so the audio's start shares nothing
+    // with this thread); with a device, that thread also renders every clip
+    // (the music loops take a while to synthesise). Until then a stand-in
+    // keeps the music's place, and the device takes it over when ready.
+    std::future<render::AudioOpened> opening;
+    if (engine::kHasThreads)
+        opening = std::async(std::launch::async, [] {
+            render::AudioOpened opened = render::openAudioDevice();
+            if (opened.device) game::renderAudioClips();
+            return opened;
+        });
     Runner runner(options);
-    if (!runner.boot()) return 1;
-    // After boot, so the "runs silent" line reaches the log file.
-    auto audio = render::openAudioBackend(runner.world().log());
-    // The music loops take a while to synthesise; with a sound device a thread
-    // renders every clip while the first frames are drawn, and a play that
-    // comes first waits for its own clip only. Joined when the run ends.
-    std::future<void> clipsRendered;
-    if (engine::kHasThreads && !dynamic_cast<engine::NullAudioBackend*>(audio.get()))
-        clipsRendered = std::async(std::launch::async, game::renderAudioClips);
-    runner.world().setAudioBackend(std::move(audio));
+    if (!runner.boot()) {
+        if (opening.valid()) opening.get();
+        return 1;
+    }
+    auto late = std::make_unique<LateAudioBackend>();
+    LateAudioBackend* lateAudio = late.get();
+    auto attachAudio = [&] {
+        render::AudioOpened opened = opening.valid() ? opening.get() : render::AudioOpened{};
+        if (!opened.backend) opened = render::openAudioDevice();
+        if (opened.device) runner.world().log().info(opened.line);
+        else runner.world().log().warning(opened.line);
+        lateAudio->attach(std::move(opened.backend));
+    };
+    runner.world().setAudioBackend(std::move(late));
+    if (!opening.valid()) attachAudio();
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -72,6 +90,8 @@ int runWindowed(const Options& options) {
         runner.step(dt);
         if (runner.world().quitting()) break;
         frontend.render(runner.world());
+        if (!lateAudio->attached() && opening.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            attachAudio();
         if (probe && !firstFrameShown) {
             // On screen: every command of the frame carried out.
             firstFrameShown = true;
@@ -81,6 +101,7 @@ int runWindowed(const Options& options) {
             std::fflush(stdout);
         }
     }
+    if (!lateAudio->attached()) attachAudio();
     // The resident memory of the run as it stands, before anything is torn down.
     if (probe) printResident(stdout);
     frontend.finish(runner.world());

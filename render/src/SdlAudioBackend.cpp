@@ -175,15 +175,25 @@ bool SdlAudioBackend::isPlaying(std::uint32_t sourceId) const {
     return it != channels_.end() && Mix_Playing(it->second) != 0;
 }
 
-std::unique_ptr<engine::AudioBackend> openAudioBackend(engine::Log& log) {
+AudioOpened openAudioDevice() {
+    AudioOpened opened;
     std::string why;
     if (auto backend = SdlAudioBackend::tryOpen(&why)) {
-        log.info("Audio: device open, " + std::to_string(backend->sampleRate()) + " Hz mono");
-        return backend;
+        opened.line = "Audio: device open, " + std::to_string(backend->sampleRate()) + " Hz mono";
+        opened.backend = std::move(backend);
+        opened.device = true;
+        return opened;
     }
-    log.warning("Audio: no sound device could be opened (" + engine::Log::sanitize(why, 160) +
-                "); the game runs silent");
-    return std::make_unique<engine::NullAudioBackend>();
+    opened.line = "Audio: no sound device could be opened (" + engine::Log::sanitize(why, 160) + "); the game runs silent";
+    opened.backend = std::make_unique<engine::NullAudioBackend>();
+    return opened;
+}
+
+std::unique_ptr<engine::AudioBackend> openAudioBackend(engine::Log& log) {
+    AudioOpened opened = openAudioDevice();
+    if (opened.device) log.info(opened.line);
+    else log.warning(opened.line);
+    return std::move(opened.backend);
 }
 
 }  // namespace render

@@ -72,4 +72,14 @@ private:
 // (with one log line saying why) when no device can be opened.
 std::unique_ptr<engine::AudioBackend> openAudioBackend(engine::Log& log);
 
+// The same without the log, for a thread of its own once the window's SDL is
+// up (opening a device can take a tenth of a second, more when there is none):
+// the backend, or the null one, and the line to log.
+struct AudioOpened {
+    std::unique_ptr<engine::AudioBackend> backend;
+    bool device = false;  // false: the null backend, and `line` is a warning
+    std::string line;
+};
+AudioOpened openAudioDevice();
+
 }  // namespace render
