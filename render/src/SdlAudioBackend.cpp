@@ -89,10 +89,17 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const std::shared_ptr<const engine::AudioCl
     if (chunks_.size() >= kChunkSweepThreshold) releaseUnusedChunks();
     auto c = std::make_unique<Chunk>();
     c->clip = clip;
-    c->samples = deviceSamples(*clip, rate_);
-    if (c->samples.empty()) return nullptr;
-    c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->samples.data()),
-                                 Uint32(c->samples.size() * sizeof(float)));
+    // The mixer only reads a chunk's samples, so a clip that needs no
+    // conversion is played from its own (the music loops are megabytes each).
+    const std::vector<float>& own = clip->samples();
+    const bool playable = clip->sampleRate == rate_ && std::all_of(own.begin(), own.end(), [](float s) {
+        return std::isfinite(s) && s >= -1.0f && s <= 1.0f;
+    });
+    if (!playable) c->samples = deviceSamples(*clip, rate_);
+    const std::vector<float>& played = playable ? own : c->samples;
+    if (played.empty()) return nullptr;
+    c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<float*>(played.data())),
+                                 Uint32(played.size() * sizeof(float)));
     if (!c->chunk) return nullptr;
     Mix_Chunk* chunk = c->chunk;
     chunks_.emplace(clip.get(), std::move(c));
