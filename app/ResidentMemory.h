@@ -6,11 +6,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace app {
 
@@ -68,11 +73,22 @@ inline std::vector<ResidentMapping> residentMappings() {
     return out;
 }
 
-// The lines a probe prints: "resident-kb RSS PEAK", then "mapping-kb RSS ANON NAME"
-// for every mapping of at least `minKb` resident.
+// The bytes the allocator has handed out and not had back (glibc), or -1.
+inline long heapInUseKb() {
+#if defined(__GLIBC__)
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+#else
+    return -1;
+#endif
+}
+
+// The lines a probe prints: "resident-kb RSS PEAK", "heap-in-use-kb N", then
+// "mapping-kb RSS ANON NAME" for every mapping of at least `minKb` resident.
 inline void printResident(std::FILE* out, long minKb = 512) {
     const ResidentTotal t = residentTotal();
     std::fprintf(out, "resident-kb %ld %ld\n", t.rssKb, t.peakKb);
+    std::fprintf(out, "heap-in-use-kb %ld\n", heapInUseKb());
     for (const ResidentMapping& m : residentMappings())
         if (m.rssKb >= minKb) std::fprintf(out, "mapping-kb %ld %ld %s\n", m.rssKb, m.anonKb, m.name.c_str());
     std::fflush(out);
