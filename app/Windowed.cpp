@@ -5,12 +5,19 @@
 #include <cstdio>
 #include <future>
 #include <iostream>
+#include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include "LateAudio.h"
 #include "ResidentMemory.h"
 #include "Runner.h"
+#include "content/Icons.h"
 #include "content/audio/AudioClips.h"
+#include "engine/GameObject.h"
 #include "engine/Platform.h"
+#include "engine/Sprite.h"
+#include "engine/ui/Graphic.h"
 
 #ifdef FOREST_HAS_WINDOW
 #include "render/Benchmark.h"
@@ -21,6 +28,26 @@
 namespace app {
 
 #ifdef FOREST_HAS_WINDOW
+namespace {
+
+// The sprites of the loaded scene's images, then the item icons and slot art
+// its panels show, each once.
+std::vector<std::shared_ptr<const engine::Sprite>> spritesToPaint(engine::World& world) {
+    std::vector<std::shared_ptr<const engine::Sprite>> out;
+    std::unordered_set<const engine::Sprite*> seen;
+    auto take = [&](std::shared_ptr<const engine::Sprite> s) {
+        if (s && !s->painted() && seen.insert(s.get()).second) out.push_back(std::move(s));
+    };
+    for (const engine::GameObject* o : world.objects())
+        for (const auto& c : o->components())
+            if (const auto* image = dynamic_cast<const engine::ui::Image*>(c.get())) take(image->sprite);
+    for (const char* folder : {game::kUiSpriteFolder, game::kItemSpriteFolder})
+        for (auto& s : world.resources().loadAll<engine::Sprite>(folder)) take(std::move(s));
+    return out;
+}
+
+}  // namespace
+
 int runWindowed(const Options& options) {
     render::FrontendSettings fs;
     fs.width = options.width;
@@ -30,12 +57,12 @@ int runWindowed(const Options& options) {
     fs.screenshotEvery = options.screenshotEvery;
     fs.screenshotDir = options.screenshotDir;
     fs.followFocus = options.script.empty() && options.battle.empty() && !options.autoplay;
-    render::Frontend frontend(fs);
-    if (!frontend.ok()) {
-        std::cerr << "forest: cannot open the window: " << frontend.error() << '\n';
-        return 1;
-    }
     if (options.bench == "render") {
+        render::Frontend frontend(fs);
+        if (!frontend.ok()) {
+            std::cerr << "forest: cannot open the window: " << frontend.error() << '\n';
+            return 1;
+        }
         // A fixed battle (50 enemies in view, bars, texts, HUD) drawn for a number of frames.
         engine::World world;
         render::buildBenchmarkBattle(world);
@@ -47,6 +74,28 @@ int runWindowed(const Options& options) {
     if (!options.bench.empty() && !probe) {
         std::cerr << "forest: unknown benchmark mode " << options.bench << " (known: render, probe)\n";
         return 2;
+    }
+    // The game boots before the window opens (it needs none), so a thread can
+    // paint the first scene's sprites, then the icons, while this one loads
+    // the GL driver and opens the window; the first frame then only uploads them.
+    // Without a display nothing is booted, so the data folder is not touched.
+    if (std::string why; !render::videoCanStart(&why)) {
+        std::cerr << "forest: cannot open the window: SDL video could not start: " << why << '\n';
+        return 1;
+    }
+    Runner runner(options);
+    if (!runner.boot()) return 1;
+    std::future<void> painted;
+    if (engine::kHasThreads)
+        painted = std::async(std::launch::async, [sprites = spritesToPaint(runner.world())] {
+            for (const auto& sprite : sprites) sprite->rgba();
+        });
+    render::Frontend frontend(fs);
+    if (!frontend.ok()) {
+        std::cerr << "forest: cannot open the window: " << frontend.error() << '\n';
+        if (painted.valid()) painted.wait();
+        runner.abandon();  // nothing was played: nothing is reported or saved
+        return 1;
     }
     // The sound device opens on a thread while the game boots and its first
     // frames are drawn (SDL's video is up, so the audio's start shares nothing
@@ -60,11 +109,6 @@ int runWindowed(const Options& options) {
             if (opened.device) game::renderAudioClips();
             return opened;
         });
-    Runner runner(options);
-    if (!runner.boot()) {
-        if (opening.valid()) opening.get();
-        return 1;
-    }
     auto late = std::make_unique<LateAudioBackend>();
     LateAudioBackend* lateAudio = late.get();
     auto attachAudio = [&] {

@@ -27,6 +27,15 @@ void contextAttributes(bool gles) {
 }
 }  // namespace
 
+bool videoCanStart(std::string* why) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (why) *why = SDL_GetError();
+        return false;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return true;
+}
+
 Frontend::Frontend(FrontendSettings settings)
     : settings_(std::move(settings)), renderer_(std::make_unique<Renderer>()) {
     events_.setFollowFocus(settings_.followFocus);

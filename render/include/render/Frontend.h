@@ -68,6 +68,11 @@ private:
     bool primaryIsFinger_ = false;
 };
 
+// Whether SDL's video can start here (a display to talk to), without opening
+// a window; the reason when it cannot. Cheap next to the window and its GL
+// context, which load the driver.
+bool videoCanStart(std::string* why = nullptr);
+
 class Frontend {
 public:
     explicit Frontend(FrontendSettings settings = {});
