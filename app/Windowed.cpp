@@ -12,7 +12,6 @@
 #include "LateAudio.h"
 #include "ResidentMemory.h"
 #include "Runner.h"
-#include "content/Icons.h"
 #include "content/audio/AudioClips.h"
 #include "engine/GameObject.h"
 #include "engine/Platform.h"
@@ -30,19 +29,20 @@ namespace app {
 #ifdef FOREST_HAS_WINDOW
 namespace {
 
-// The sprites of the loaded scene's images, then the item icons and slot art
-// its panels show, each once.
-std::vector<std::shared_ptr<const engine::Sprite>> spritesToPaint(engine::World& world) {
+// The sprites of the loaded scene's shown images (what its first frame
+// draws), each once. The rest are painted on first use, as in any frame.
+std::vector<std::shared_ptr<const engine::Sprite>> spritesToPaint(const engine::World& world) {
     std::vector<std::shared_ptr<const engine::Sprite>> out;
     std::unordered_set<const engine::Sprite*> seen;
     auto take = [&](std::shared_ptr<const engine::Sprite> s) {
         if (s && !s->painted() && seen.insert(s.get()).second) out.push_back(std::move(s));
     };
-    for (const engine::GameObject* o : world.objects())
+    for (const engine::GameObject* o : world.objects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
         for (const auto& c : o->components())
-            if (const auto* image = dynamic_cast<const engine::ui::Image*>(c.get())) take(image->sprite);
-    for (const char* folder : {game::kUiSpriteFolder, game::kItemSpriteFolder})
-        for (auto& s : world.resources().loadAll<engine::Sprite>(folder)) take(std::move(s));
+            if (const auto* image = dynamic_cast<const engine::ui::Image*>(c.get()); image && image->enabled())
+                take(image->sprite);
+    }
     return out;
 }
 
@@ -76,8 +76,8 @@ int runWindowed(const Options& options) {
         return 2;
     }
     // The game boots before the window opens (it needs none), so a thread can
-    // paint the first scene's sprites, then the icons, while this one loads
-    // the GL driver and opens the window; the first frame then only uploads them.
+    // paint the sprites of the first scene while this one loads the GL driver
+    // and opens the window; the first frame then only uploads them.
     // Without a display nothing is booted, so the data folder is not touched.
     if (std::string why; !render::videoCanStart(&why)) {
         std::cerr << "forest: cannot open the window: SDL video could not start: " << why << '\n';
