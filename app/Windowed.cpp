@@ -79,8 +79,9 @@ int runWindowed(const Options& options) {
     // paint the sprites of the first scene while this one loads the GL driver
     // and opens the window; the first frame then only uploads them.
     // Without a display nothing is booted, so the data folder is not touched.
-    if (std::string why; !render::videoCanStart(&why)) {
-        std::cerr << "forest: cannot open the window: SDL video could not start: " << why << '\n';
+    const render::VideoSession video;
+    if (!video.ok()) {
+        std::cerr << "forest: cannot open the window: " << video.error() << '\n';
         return 1;
     }
     Runner runner(options);
