@@ -9,6 +9,10 @@
 #include <unordered_set>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "LateAudio.h"
 #include "ResidentMemory.h"
 #include "Runner.h"
@@ -107,7 +111,13 @@ int runWindowed(const Options& options) {
     if (engine::kHasThreads)
         opening = std::async(std::launch::async, [] {
             render::AudioOpened opened = render::openAudioDevice();
-            if (opened.device) game::renderAudioClips();
+            if (opened.device) {
+                game::renderAudioClips();
+#if defined(__GLIBC__)
+                // The synthesis's scratch buffers are gone; give their pages back.
+                malloc_trim(0);
+#endif
+            }
             return opened;
         });
     auto late = std::make_unique<LateAudioBackend>();
