@@ -74,7 +74,7 @@ std::optional<std::string> checkOptions(const Options& o) {
                 return std::string("--replay cannot go with ") + name +
                        ": the recording holds the run's seed, first scene, input and length";
     }
-    if (!o.bench.empty() && (!o.record.empty() || !o.replay.empty()))
+    if (o.bench == "render" && (!o.record.empty() || !o.replay.empty()))
         return "--bench draws a fixed battle: it cannot be recorded or replayed";
     if (!o.screenshotDir.empty() && o.screenshotEvery <= 0.0) return "--screenshot-dir needs --screenshot-every";
     if (o.headless) {
@@ -86,8 +86,10 @@ std::optional<std::string> checkOptions(const Options& o) {
             if (given) return std::string(name) + " needs the window: it cannot go with --headless";
     }
     if (!o.bench.empty()) {
-        if (o.bench != "render") return "--bench: unknown mode " + shown(o.bench) + " (known: render)";
-        if (o.seconds || !o.script.empty() || !o.battle.empty() || o.autoplay || !o.scene.empty() || !o.report.empty())
+        if (o.bench != "render" && o.bench != "probe")
+            return "--bench: unknown mode " + shown(o.bench) + " (known: render, probe)";
+        if (o.bench == "render" &&
+            (o.seconds || !o.script.empty() || !o.battle.empty() || o.autoplay || !o.scene.empty() || !o.report.empty()))
             return "--bench draws a fixed battle: it takes --frames and the window options only";
     }
     return std::nullopt;
@@ -117,7 +119,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     auto* w = cli.add_option("--width", width, "Window width");
     auto* h = cli.add_option("--height", height, "Window height");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
-    auto* bench = cli.add_option("--bench", o.bench, "Benchmark mode (render)");
+    auto* bench = cli.add_option("--bench", o.bench, "Benchmark mode: render (a fixed battle), probe (the game, with the time of its first frame and its resident memory at the end)");
     auto* record = cli.add_option("--record", o.record, "Write a recording of the run (seed, input) to this file");
     auto* replay = cli.add_option("--replay", o.replay, "Play a recording back, frame for frame");
     // Debugging two builds that should replay alike; not in the help.

@@ -33,6 +33,9 @@ public:
     // --battle that was not entered, then shuts down; the process exit code
     // (1 when any of these went wrong or the report could not be written).
     int end();
+    // Drops a booted run that never played a frame (the window could not
+    // open): nothing is reported or saved, the data folder keeps its files.
+    void abandon() { shutDown_ = true; }
     // boot, step until finished, end; the process exit code.
     int runHeadless();
 

@@ -2,12 +2,25 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <iostream>
+#include <memory>
+#include <unordered_set>
+#include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "LateAudio.h"
+#include "ResidentMemory.h"
 #include "Runner.h"
 #include "content/audio/AudioClips.h"
+#include "engine/GameObject.h"
 #include "engine/Platform.h"
+#include "engine/Sprite.h"
+#include "engine/ui/Graphic.h"
 
 #ifdef FOREST_HAS_WINDOW
 #include "render/Benchmark.h"
@@ -18,6 +31,27 @@
 namespace app {
 
 #ifdef FOREST_HAS_WINDOW
+namespace {
+
+// The sprites of the loaded scene's shown images (what its first frame
+// draws), each once. The rest are painted on first use, as in any frame.
+std::vector<std::shared_ptr<const engine::Sprite>> spritesToPaint(const engine::World& world) {
+    std::vector<std::shared_ptr<const engine::Sprite>> out;
+    std::unordered_set<const engine::Sprite*> seen;
+    auto take = [&](std::shared_ptr<const engine::Sprite> s) {
+        if (s && !s->painted() && seen.insert(s.get()).second) out.push_back(std::move(s));
+    };
+    for (const engine::GameObject* o : world.objects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components())
+            if (const auto* image = dynamic_cast<const engine::ui::Image*>(c.get()); image && image->enabled())
+                take(image->sprite);
+    }
+    return out;
+}
+
+}  // namespace
+
 int runWindowed(const Options& options) {
     render::FrontendSettings fs;
     fs.width = options.width;
@@ -27,12 +61,12 @@ int runWindowed(const Options& options) {
     fs.screenshotEvery = options.screenshotEvery;
     fs.screenshotDir = options.screenshotDir;
     fs.followFocus = options.script.empty() && options.battle.empty() && !options.autoplay;
-    render::Frontend frontend(fs);
-    if (!frontend.ok()) {
-        std::cerr << "forest: cannot open the window: " << frontend.error() << '\n';
-        return 1;
-    }
     if (options.bench == "render") {
+        render::Frontend frontend(fs);
+        if (!frontend.ok()) {
+            std::cerr << "forest: cannot open the window: " << frontend.error() << '\n';
+            return 1;
+        }
         // A fixed battle (50 enemies in view, bars, texts, HUD) drawn for a
         // number of frames, then as many empty frames in the same window: the
         // floor the battle's cost is read against.
@@ -44,24 +78,67 @@ int runWindowed(const Options& options) {
         std::cout << render::formatComparison(battle, empty) << '\n';
         return 0;
     }
-    if (!options.bench.empty()) {
-        std::cerr << "forest: unknown benchmark mode " << options.bench << " (known: render)\n";
+    const bool probe = options.bench == "probe";
+    if (!options.bench.empty() && !probe) {
+        std::cerr << "forest: unknown benchmark mode " << options.bench << " (known: render, probe)\n";
         return 2;
+    }
+    // The game boots before the window opens (it needs none), so a thread can
+    // paint the sprites of the first scene while this one loads the GL driver
+    // and opens the window; the first frame then only uploads them.
+    // Without a display nothing is booted, so the data folder is not touched.
+    const render::VideoSession video;
+    if (!video.ok()) {
+        std::cerr << "forest: cannot open the window: " << video.error() << '\n';
+        return 1;
     }
     Runner runner(options);
     if (!runner.boot()) return 1;
-    // After boot, so the "runs silent" line reaches the log file.
-    auto audio = render::openAudioBackend(runner.world().log());
-    // The music loops take a while to synthesise; with a sound device a thread
-    // renders every clip while the first frames are drawn, and a play that
-    // comes first waits for its own clip only. Joined when the run ends.
-    std::future<void> clipsRendered;
-    if (engine::kHasThreads && !dynamic_cast<engine::NullAudioBackend*>(audio.get()))
-        clipsRendered = std::async(std::launch::async, game::renderAudioClips);
-    runner.world().setAudioBackend(std::move(audio));
+    std::future<void> painted;
+    if (engine::kHasThreads)
+        painted = std::async(std::launch::async, [sprites = spritesToPaint(runner.world())] {
+            for (const auto& sprite : sprites) sprite->rgba();
+        });
+    render::Frontend frontend(fs);
+    if (!frontend.ok()) {
+        std::cerr << "forest: cannot open the window: " << frontend.error() << '\n';
+        if (painted.valid()) painted.wait();
+        runner.abandon();  // nothing was played: nothing is reported or saved
+        return 1;
+    }
+    // The sound device opens on a thread while the game boots and its first
+    // frames are drawn (SDL's video is up, so the audio's start shares nothing
+    // with this thread); with a device, that thread also renders every clip
+    // (the music loops take a while to synthesise). Until then a stand-in
+    // keeps the music's place, and the device takes it over when ready.
+    std::future<render::AudioOpened> opening;
+    if (engine::kHasThreads)
+        opening = std::async(std::launch::async, [] {
+            render::AudioOpened opened = render::openAudioDevice();
+            if (opened.device) {
+                game::renderAudioClips();
+#if defined(__GLIBC__)
+                // The synthesis's scratch buffers are gone; give their pages back.
+                malloc_trim(0);
+#endif
+            }
+            return opened;
+        });
+    auto late = std::make_unique<LateAudioBackend>();
+    LateAudioBackend* lateAudio = late.get();
+    auto attachAudio = [&] {
+        render::AudioOpened opened = opening.valid() ? opening.get() : render::AudioOpened{};
+        if (!opened.backend) opened = render::openAudioDevice();
+        if (opened.device) runner.world().log().info(opened.line);
+        else runner.world().log().warning(opened.line);
+        lateAudio->attach(std::move(opened.backend));
+    };
+    runner.world().setAudioBackend(std::move(late));
+    if (!opening.valid()) attachAudio();
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    bool firstFrameShown = false;
     while (!runner.finished() && frontend.pump(runner.world())) {
         const auto now = Clock::now();
         // Measured frame time, held to a sane range so a stall (a dragged
@@ -72,7 +149,20 @@ int runWindowed(const Options& options) {
         runner.step(dt);
         if (runner.world().quitting()) break;
         frontend.render(runner.world());
+        if (!lateAudio->attached() && opening.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            attachAudio();
+        if (probe && !firstFrameShown) {
+            // On screen: every command of the frame carried out.
+            firstFrameShown = true;
+            frontend.renderer().finish();
+            const auto at = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch());
+            std::printf("first-frame-ns %lld\n", static_cast<long long>(at.count()));
+            std::fflush(stdout);
+        }
     }
+    if (!lateAudio->attached()) attachAudio();
+    // The resident memory of the run as it stands, before anything is torn down.
+    if (probe) printResident(stdout);
     frontend.finish(runner.world());
     return runner.end();
 }

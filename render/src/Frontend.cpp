@@ -27,12 +27,27 @@ void contextAttributes(bool gles) {
 }
 }  // namespace
 
-Frontend::Frontend(FrontendSettings settings)
-    : settings_(std::move(settings)), renderer_(std::make_unique<Renderer>()) {
-    events_.setFollowFocus(settings_.followFocus);
+// Set before SDL's video starts, whoever starts it.
+static void videoHints() {
     // Touches drive the pointer themselves; mouse events made up from them are ignored.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+}
+
+VideoSession::VideoSession() {
+    videoHints();
+    ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (!ok_) error_ = std::string("SDL video could not start: ") + SDL_GetError();
+}
+
+VideoSession::~VideoSession() {
+    if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Frontend::Frontend(FrontendSettings settings)
+    : settings_(std::move(settings)), renderer_(std::make_unique<Renderer>()) {
+    events_.setFollowFocus(settings_.followFocus);
+    videoHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("SDL video could not start: ") + SDL_GetError();
         return;

@@ -14,7 +14,7 @@ std::uint64_t key(char32_t cp, int px) { return (static_cast<std::uint64_t>(cp) 
 }  // namespace
 
 // One texel of padding round every glyph keeps linear filtering from bleeding neighbours in.
-GlyphAtlas::GlyphAtlas(int size) : ShelfAtlas(size, 1, 1) { startOver(1, 1, 0); }
+GlyphAtlas::GlyphAtlas(int maxSize, int firstSize) : ShelfAtlas(maxSize, 1, 1, firstSize) { startOver(1, 1, 0); }
 
 GlyphAtlas::~GlyphAtlas() {
     if (face_) FT_Done_Face(face(face_));

@@ -20,7 +20,7 @@ struct Glyph {
 
 class GlyphAtlas : public ShelfAtlas {
 public:
-    explicit GlyphAtlas(int size = 2048);
+    explicit GlyphAtlas(int maxSize = 2048, int firstSize = 512);
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
@@ -37,7 +37,7 @@ public:
     float lineHeight(int pixelSize);
     float ascender(int pixelSize);
 
-    // Clears a full atlas so the coming frame can lay its texts out again.
+    // Clears a full atlas (larger, if it can grow) so the coming frame can lay its texts out again.
     void beginFrame();
 
 private:

@@ -115,11 +115,40 @@ void Renderer::render(engine::World& world, glm::ivec2 size) {
         m.meshes.drawBlended(fv, m.stats);
     }
 
-    // World-space canvases: health bars and floating numbers, facing the camera.
-    m.worldBatch.clear();
-    m.screenBatch.clear();
+    // World-space canvases (health bars and floating numbers, facing the
+    // camera), screen-space canvases and the overlay, laid out before any of
+    // them is drawn: an atlas that filled up on the way grows and the layout
+    // is made again, so a frame never lacks the glyphs or sprites that did not fit.
     UiContext ctx{m.sprites, m.glyphs, camera ? &fv : nullptr};
-    buildCanvases(world, ctx, m.worldBatch, m.screenBatch);
+    const Frame2D screen;
+    auto layOut = [&] {
+        m.worldBatch.clear();
+        m.screenBatch.clear();
+        m.overlayBatch.clear();
+        buildCanvases(world, ctx, m.worldBatch, m.screenBatch);
+        for (const auto& r : m.rects) m.overlayBatch.rect(screen, r.min, r.max, r.color, m.sprites);
+        for (const auto& t : m.texts) {
+            TextStyle st;
+            st.size = t.size;
+            st.rasterPixels = static_cast<int>(t.size + 0.5f);
+            st.color = t.color;
+            st.align = t.align;
+            st.wrap = false;
+            st.valign = VAlign::Top;
+            // The box's top sits one ascender above the baseline the caller gave.
+            const float asc = m.glyphs.ready() ? m.glyphs.ascender(st.rasterPixels) : t.size;
+            m.overlayBatch.text(screen, {t.at.x, t.at.y}, {t.at.x, t.at.y + asc}, t.text, st, m.glyphs);
+        }
+    };
+    layOut();
+    while (m.sprites.canGrow() || m.glyphs.canGrow()) {
+        m.sprites.beginFrame();
+        m.glyphs.beginFrame();
+        layOut();
+    }
+    m.texts.clear();
+    m.rects.clear();
+
     if (camera) m.ui.draw(m.worldBatch, fv.viewProj, true, m.sprites, m.glyphs, m.stats);
     // Canvases are laid out for the input's screen size (the front end keeps it
     // equal to the framebuffer); if a caller renders at another size they stretch.
@@ -129,25 +158,6 @@ void Renderer::render(engine::World& world, glm::ivec2 size) {
     m.ui.draw(m.screenBatch, glm::ortho(0.0f, canvasSize.x, 0.0f, canvasSize.y, -1.0f, 1.0f), false, m.sprites,
               m.glyphs, m.stats);
     const glm::mat4 ortho = glm::ortho(0.0f, sizeF.x, 0.0f, sizeF.y, -1.0f, 1.0f);
-
-    // The overlay.
-    m.overlayBatch.clear();
-    const Frame2D screen;
-    for (const auto& r : m.rects) m.overlayBatch.rect(screen, r.min, r.max, r.color, m.sprites);
-    for (const auto& t : m.texts) {
-        TextStyle st;
-        st.size = t.size;
-        st.rasterPixels = static_cast<int>(t.size + 0.5f);
-        st.color = t.color;
-        st.align = t.align;
-        st.wrap = false;
-        st.valign = VAlign::Top;
-        // The box's top sits one ascender above the baseline the caller gave.
-        const float asc = m.glyphs.ready() ? m.glyphs.ascender(st.rasterPixels) : t.size;
-        m.overlayBatch.text(screen, {t.at.x, t.at.y}, {t.at.x, t.at.y + asc}, t.text, st, m.glyphs);
-    }
-    m.texts.clear();
-    m.rects.clear();
     m.ui.draw(m.overlayBatch, ortho, false, m.sprites, m.glyphs, m.stats);
 }
 

@@ -89,10 +89,17 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const std::shared_ptr<const engine::AudioCl
     if (chunks_.size() >= kChunkSweepThreshold) releaseUnusedChunks();
     auto c = std::make_unique<Chunk>();
     c->clip = clip;
-    c->samples = deviceSamples(*clip, rate_);
-    if (c->samples.empty()) return nullptr;
-    c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->samples.data()),
-                                 Uint32(c->samples.size() * sizeof(float)));
+    // The mixer only reads a chunk's samples, so a clip that needs no
+    // conversion is played from its own (the music loops are megabytes each).
+    const std::vector<float>& own = clip->samples();
+    const bool playable = clip->sampleRate == rate_ && std::all_of(own.begin(), own.end(), [](float s) {
+        return std::isfinite(s) && s >= -1.0f && s <= 1.0f;
+    });
+    if (!playable) c->samples = deviceSamples(*clip, rate_);
+    const std::vector<float>& played = playable ? own : c->samples;
+    if (played.empty()) return nullptr;
+    c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<float*>(played.data())),
+                                 Uint32(played.size() * sizeof(float)));
     if (!c->chunk) return nullptr;
     Mix_Chunk* chunk = c->chunk;
     chunks_.emplace(clip.get(), std::move(c));
@@ -175,15 +182,25 @@ bool SdlAudioBackend::isPlaying(std::uint32_t sourceId) const {
     return it != channels_.end() && Mix_Playing(it->second) != 0;
 }
 
-std::unique_ptr<engine::AudioBackend> openAudioBackend(engine::Log& log) {
+AudioOpened openAudioDevice() {
+    AudioOpened opened;
     std::string why;
     if (auto backend = SdlAudioBackend::tryOpen(&why)) {
-        log.info("Audio: device open, " + std::to_string(backend->sampleRate()) + " Hz mono");
-        return backend;
+        opened.line = "Audio: device open, " + std::to_string(backend->sampleRate()) + " Hz mono";
+        opened.backend = std::move(backend);
+        opened.device = true;
+        return opened;
     }
-    log.warning("Audio: no sound device could be opened (" + engine::Log::sanitize(why, 160) +
-                "); the game runs silent");
-    return std::make_unique<engine::NullAudioBackend>();
+    opened.line = "Audio: no sound device could be opened (" + engine::Log::sanitize(why, 160) + "); the game runs silent";
+    opened.backend = std::make_unique<engine::NullAudioBackend>();
+    return opened;
+}
+
+std::unique_ptr<engine::AudioBackend> openAudioBackend(engine::Log& log) {
+    AudioOpened opened = openAudioDevice();
+    if (opened.device) log.info(opened.line);
+    else log.warning(opened.line);
+    return std::move(opened.backend);
 }
 
 }  // namespace render

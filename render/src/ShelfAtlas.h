@@ -2,7 +2,10 @@
 // The pixels of a square atlas texture filled shelf by shelf, left to right
 // with a free texel between blocks, and the rows changed since the renderer
 // last uploaded them. A full atlas stays full until its owner starts over
-// (at the next frame), so one frame never sees a block move.
+// (at the next frame), so one frame never sees a block move. An atlas starts
+// small and doubles its side each time it starts over full, up to its
+// largest size: a few icons and texts do not hold a 2048-texel square (16 MB
+// of RGBA, twice over with the texture) in memory.
 
 #include <algorithm>
 #include <cstddef>
@@ -29,17 +32,23 @@ public:
         dirtyBottom_ = 0;
     }
     bool full() const { return full_; }
+    // Full, but starting over would make it larger.
+    bool canGrow() const { return full_ && size_ < maxSize_; }
+    int maxSize() const { return maxSize_; }
 
 protected:
     // `border` texels stay free along the far edges and before each new shelf.
-    ShelfAtlas(int size, int channels, int border)
-        : size_(size), channels_(channels), border_(border),
-          pixels_(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * static_cast<std::size_t>(channels), 0) {}
+    // Starts at `firstSize` texels a side (at most `maxSize`).
+    ShelfAtlas(int maxSize, int channels, int border, int firstSize)
+        : size_(std::min(firstSize, maxSize)), maxSize_(maxSize), channels_(channels), border_(border) {}
 
     // Clears every texel; the first shelf starts at (x, y) and is `height` tall
-    // (room the owner keeps for itself). Every row needs uploading again.
+    // (room the owner keeps for itself). Every row needs uploading again. A
+    // full atlas doubles its side first, up to the largest.
     void startOver(int x, int y, int height) {
-        std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+        if (full_ && size_ < maxSize_) size_ = std::min(size_ * 2, maxSize_);
+        pixels_.assign(static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_) * static_cast<std::size_t>(channels_),
+                       std::uint8_t{0});
         shelfX_ = x;
         shelfY_ = y;
         shelfHeight_ = height;
@@ -73,7 +82,7 @@ protected:
     }
 
 private:
-    int size_, channels_, border_;
+    int size_, maxSize_, channels_, border_;
     std::vector<std::uint8_t> pixels_;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     bool full_ = false;

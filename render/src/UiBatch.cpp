@@ -13,7 +13,7 @@ constexpr int kWhiteSize = 4;
 
 // ---------------------------------------------------------------- sprite atlas
 
-SpriteAtlas::SpriteAtlas(int size) : ShelfAtlas(size, 4, 0) { reset(); }
+SpriteAtlas::SpriteAtlas(int maxSize, int firstSize) : ShelfAtlas(maxSize, 4, 0, firstSize) { reset(); }
 
 void SpriteAtlas::reset() {
     entries_.clear();

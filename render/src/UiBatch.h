@@ -26,7 +26,7 @@ namespace render {
 // colours. A sprite is copied in on first use, so its pixels are fixed from then on.
 class SpriteAtlas : public ShelfAtlas {
 public:
-    explicit SpriteAtlas(int size = 2048);
+    explicit SpriteAtlas(int maxSize = 2048, int firstSize = 512);
     struct Entry {
         glm::vec2 uv0{0.0f}, uv1{0.0f};  // top-left and bottom-right, v down
         std::weak_ptr<const engine::Sprite> source;

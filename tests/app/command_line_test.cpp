@@ -128,6 +128,7 @@ TEST_F(CommandLine, BadValuesAndCombinationsAreRefusedByName) {
         {{"--headless", "--data-dir", data, "--frames", "1", "--screenshot", missing}, "--screenshot"},
         {{"--headless", "--data-dir", data, "--frames", "1", "--width", "800"}, "--width"},
         {{"--headless", "--data-dir", data, "--frames", "1", "--bench", "render"}, "--bench"},
+        {{"--headless", "--data-dir", data, "--frames", "1", "--bench", "probe"}, "--bench"},
         {{"--data-dir", data, "--frames", "1", "--screenshot-dir", folder}, "--screenshot-dir"},
         {{"--data-dir", data, "--bench", "render", "--autoplay"}, "--bench"},
         {{"--data-dir", data, "--bench", "paint"}, "--bench"},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -61,6 +62,38 @@ TEST_F(SdlAudioBackendTest, PlaysRestartsLoopsAndStopsPerSource) {
     backend->play(4, nullptr, 1.0f, false);
     EXPECT_FALSE(backend->isPlaying(3));
     EXPECT_FALSE(backend->isPlaying(4));
+}
+
+// A clip at the device's rate with playable samples is mixed from its own
+// (no copy of the music loops); any other is converted: resampled, NaN as
+// silence, held within [-1, 1].
+TEST_F(SdlAudioBackendTest, OnlyClipsThatNeedConvertingAreCopied) {
+    auto backend = SdlAudioBackend::tryOpen();
+    if (!backend) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    const int rate = SdlAudioBackend::kSampleRate;
+    auto withSample = [&](const char* name, float odd) {
+        std::vector<float> samples(1000, 0.25f);
+        samples[500] = odd;
+        return std::make_shared<const engine::AudioClip>(name, rate, std::move(samples));
+    };
+    const struct {
+        std::shared_ptr<const engine::AudioClip> clip;
+        std::size_t copied;
+    } cases[] = {
+        {game::audioClips().home, 0},
+        {withSample("edge", -1.0f), 0},
+        {withSample("nan", std::nanf("")), 1000},
+        {withSample("loud", 1.5f), 1000},
+        {tone("slow", 0.02f, 22050), std::size_t(0.02f * 22050) * 2},
+    };
+    std::uint32_t id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clip->name);
+        const std::size_t before = backend->copiedSamples();
+        backend->play(++id, c.clip, 1.0f, false);
+        EXPECT_TRUE(backend->isPlaying(id));
+        EXPECT_EQ(backend->copiedSamples() - before, c.copied);
+    }
 }
 
 TEST_F(SdlAudioBackendTest, DeviceIsHeldByOneBackendAtATime) {

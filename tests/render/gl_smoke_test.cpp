@@ -20,6 +20,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "render/Benchmark.h"
+#include "render/Font.h"
 #include "render/Frontend.h"
 #include "support/Files.h"
 
@@ -86,6 +87,27 @@ TEST_F(GlSmoke, DrawsMeshesOverTheSkyAndTextOverThem) {
         }
     EXPECT_GT(white, 50);
     EXPECT_GT(frontend->renderer().stats().uiQuads, 0);
+}
+
+// The atlases start small and grow; a frame whose texts outgrow the glyph
+// atlas is laid out again in the larger one, so what came after the overflow
+// is still drawn in that same frame.
+TEST_F(GlSmoke, TextQueuedAfterTheGlyphAtlasFillsIsDrawnInTheSameFrame) {
+    ASSERT_TRUE(frontend->renderer().hasFont()) << "install fonts-wqy-microhei or set FOREST_FONT";
+    // 80 large glyphs not drawn before (about 1.6 million texels: more than
+    // a 1024-texel atlas holds), off to the right of the window.
+    std::string many;
+    for (char32_t cp = 0x5000; cp < 0x5050; ++cp) many += render::encodeUtf8(cp);
+    frontend->renderer().queueText(many, {400.0f, 100.0f}, 150.0f, {1, 1, 1, 1});
+    frontend->renderer().queueText("背包", {10.0f, 10.0f}, 40.0f, {1, 1, 1, 1});
+    const Pixels img = draw();
+    int white = 0;
+    for (int y = 5; y < 60; ++y)
+        for (int x = 5; x < 100; ++x) {
+            const glm::ivec3 p = img.at(x, y);
+            if (p.x > 200 && p.y > 200 && p.z > 200) ++white;
+        }
+    EXPECT_GT(white, 50);
 }
 
 TEST_F(GlSmoke, SingleSidedFacesAreCulledFromBehind) {

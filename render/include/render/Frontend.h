@@ -68,6 +68,24 @@ private:
     bool primaryIsFinger_ = false;
 };
 
+// SDL's video started (a display to talk to) without a window, for as long
+// as it lives: a caller can learn that there is a display before it makes
+// anything else, and the Frontend made meanwhile finds the video running.
+// Cheap next to the window and its GL context, which load the driver.
+class VideoSession {
+public:
+    VideoSession();
+    ~VideoSession();
+    VideoSession(const VideoSession&) = delete;
+    VideoSession& operator=(const VideoSession&) = delete;
+    bool ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+
+private:
+    bool ok_ = false;
+    std::string error_;
+};
+
 class Frontend {
 public:
     explicit Frontend(FrontendSettings settings = {});

@@ -4,8 +4,10 @@
 // format conversion of ours (SDL converts to the hardware behind the mixer).
 // One mixer channel per source id; playing a source restarts its channel.
 //
-// Ownership: the backend owns the mixer and one converted copy of every clip
-// it has played (kept while the clip is alive or still sounding). Only one
+// Ownership: the backend owns the mixer and, for every clip it has played
+// (kept while the clip is alive or still sounding), what the mixer reads:
+// the clip's own samples when they are at the device's rate and already
+// playable (finite, within [-1, 1]), else a converted copy. Only one
 // backend may hold the device at a time; SDL_mixer is process-wide.
 
 #include <cstdint>
@@ -43,15 +45,21 @@ public:
     int sampleRate() const { return rate_; }
     // Mixer channels allocated so far (one per source that has played and not stopped, at most).
     int channelCount() const { return int(channelVolume_.size()); }
-    // Clips converted and held for the mixer.
+    // Clips held for the mixer.
     std::size_t cachedClips() const { return chunks_.size(); }
+    // Samples held in converted copies (clips that play from their own hold none).
+    std::size_t copiedSamples() const {
+        std::size_t n = 0;
+        for (const auto& [key, c] : chunks_) n += c->samples.size();
+        return n;
+    }
 
     static constexpr int kSampleRate = 44100;
 
 private:
     struct Chunk {
         std::shared_ptr<const engine::AudioClip> clip;  // keeps the key alive
-        std::vector<float> samples;                     // what the mixer reads
+        std::vector<float> samples;                     // the converted copy, if the clip's own would not do
         Mix_Chunk* chunk = nullptr;
     };
 
@@ -71,5 +79,15 @@ private:
 // The backend a windowed run uses: the SDL device, or the silent null backend
 // (with one log line saying why) when no device can be opened.
 std::unique_ptr<engine::AudioBackend> openAudioBackend(engine::Log& log);
+
+// The same without the log, for a thread of its own once the window's SDL is
+// up (opening a device can take a tenth of a second, more when there is none):
+// the backend, or the null one, and the line to log.
+struct AudioOpened {
+    std::unique_ptr<engine::AudioBackend> backend;
+    bool device = false;  // false: the null backend, and `line` is a warning
+    std::string line;
+};
+AudioOpened openAudioDevice();
 
 }  // namespace render
