@@ -124,6 +124,15 @@ def battle_outcomes(run):
     return out
 
 
+def battle_lengths(run):
+    """{(battle level, outcome): [game seconds of each finished battle]}."""
+    out = {}
+    for b in run["events"].get("battle", []):
+        if b["outcome"] != "unfinished":
+            out.setdefault((b["level"], b["outcome"]), []).append(float(b["t"]) - float(b["start"]))
+    return out
+
+
 def potions_per_battle(run):
     """{battle level: [potions used in each finished battle]}."""
     out = {}
@@ -250,6 +259,11 @@ def summarise(runs, hours):
 
     # Outcomes per level: pooled counts, and each seed's rates for their spread.
     outcomes = [battle_outcomes(r) for r in runs]
+    lengths = {}
+    for r in runs:
+        for key, values in battle_lengths(r).items():
+            lengths.setdefault(key, []).extend(values)
+    s["battleLengths"] = {key: spread(values) for key, values in lengths.items()}
     rows = []
     for lv in LEVELS:
         pooled = {"battles": 0, "won": 0, "died": 0, "left": 0}
@@ -306,6 +320,11 @@ def summarise(runs, hours):
     for t in checkpoints(hours):
         per = [enhance_curve(r, t) for r in runs if r["length"] + 0.5 >= t]
         s["enhanceOnTheHour"].append((t, [spread([p.get(ty) for p in per]) for ty in EQUIP_TYPES]))
+    # The same every ten game minutes, for the plot.
+    s["enhanceFine"] = []
+    for t in [m * 600.0 for m in range(int(hours * 6 + 1e-6) + 1)]:
+        per = [enhance_curve(r, t) for r in runs if r["length"] + 0.5 >= t]
+        s["enhanceFine"].append((t, [spread([p.get(ty) for p in per]) for ty in EQUIP_TYPES]))
     bagStars = {}
     wornStars = {}
     for r in runs:
@@ -403,19 +422,27 @@ def sections(s):
                 "a battle is won when the field is emptied or enough enemies fall without a death.",
                 table(["battle level", "first won after: median (min–max)", "seeds that won it"],
                       [(level_name(lv), spread_text(sp, hours_text), n) for lv, sp, n in s["firstWin"]])))
+    def length(lv, outcome):
+        sp = s["battleLengths"].get((lv, outcome))
+        return "–" if sp is None else f"{sp['median']:.0f}"
+
     out.append(("outcomes", "Win and death rates per level",
-                "All battles of all seeds by how they ended (left: home alive before a win, e.g. with no progress "
-                "or a full backpack); the rates' median and range are over the seeds that fought there.",
+                "All battles of all seeds by how they ended. Won: the field emptied, or 15 kills without a death. "
+                "Left: home alive before that, when the bot's timers ran out (150 s out, or 45 s without a kill "
+                "or pick-up, which a long boss fight also trips) or the backpack was full. The rates' median and "
+                "range are over the seeds that fought there; lengths are medians in game seconds.",
                 table(["battle level", "battles", "won", "died", "left", "win rate: median (min–max)",
-                       "death rate: median (min–max)"],
+                       "death rate: median (min–max)", "length won", "length died", "length left"],
                       [(level_name(lv), p["battles"], p["won"], p["died"], p["left"], spread_text(w, pct),
-                        spread_text(d, pct)) for lv, p, w, d in s["outcomes"]])))
+                        spread_text(d, pct), length(lv, "won"), length(lv, "died"), length(lv, "left"))
+                       for lv, p, w, d in s["outcomes"]])))
     out.append(("gold", "Gold earned and spent per game hour",
                 "Earned: shop sales. Spent: the two workshops. Held: the hero's gold at the hour's end.",
                 table(["game time", "earned per hour: median (min–max)", "spent per hour: median (min–max)",
                        "held at the end"],
                       [(f"{span[0] / 3600:g}–{span[1] / 3600:g} h", spread_text(e, lambda v: f"{v:.0f}"),
-                        spread_text(sp, lambda v: f"{v:.0f}"), spread_text(held)) for span, e, sp, held in s["goldPerHour"]])))
+                        spread_text(sp, lambda v: f"{v:.0f}"), spread_text(held, lambda v: f"{v:.0f}"))
+                       for span, e, sp, held in s["goldPerHour"]])))
     out.append(("potions", "Potions used per battle",
                 "Potion units that left the potion bar during a battle (only a drink takes them there), "
                 "over all battles of all seeds; the seeds' means give the spread over seeds.",
@@ -488,16 +515,20 @@ def draw(s, out_dir):
 
     fig, (ax, ax2) = plt.subplots(1, 2, figsize=(11, 4.6), gridspec_kw={"width_ratios": [3, 2]})
     names = [level_name(row[0]) for row in s["outcomes"]]
-    won = [row[1]["won"] for row in s["outcomes"]]
-    died = [row[1]["died"] for row in s["outcomes"]]
-    left = [row[1]["left"] for row in s["outcomes"]]
+    counts = [row[1]["battles"] for row in s["outcomes"]]
+    won = [100 * row[1]["won"] / n for row, n in zip(s["outcomes"], counts)]
+    died = [100 * row[1]["died"] / n for row, n in zip(s["outcomes"], counts)]
+    left = [100 * row[1]["left"] / n for row, n in zip(s["outcomes"], counts)]
     x = list(range(len(names)))
     ax.bar(x, won, color="tab:green", label="won")
     ax.bar(x, died, bottom=won, color="tab:red", label="died")
     ax.bar(x, left, bottom=[a + b for a, b in zip(won, died)], color="tab:gray", label="left")
+    for i, n in zip(x, counts):
+        ax.annotate(str(n), (i, 100), xytext=(0, 3), textcoords="offset points", ha="center", fontsize=8)
     ax.set_xticks(x, names, rotation=30, fontsize=8)
-    ax.set_ylabel("battles (all seeds)")
-    ax.legend(fontsize=8)
+    ax.set_ylim(0, 110)
+    ax.set_ylabel("% of all seeds' battles (number on top)")
+    ax.legend(fontsize=8, loc="lower left")
     ax.grid(axis="y", alpha=0.3)
     for key, color, off in (("win", "tab:green", -0.15), ("death", "tab:red", 0.15)):
         idx = 2 if key == "win" else 3
@@ -520,12 +551,17 @@ def draw(s, out_dir):
         hi = [row[idx]["max"] - row[idx]["median"] for row in s["goldPerHour"]]
         ax.bar([(a + b) / 2 + off * (b - a) for a, b in spans], med, width=[0.38 * (b - a) for a, b in spans],
                color=color, yerr=[lo, hi], capsize=3, label=key + " per hour")
-    held = [row[3]["median"] for row in s["goldPerHour"]]
-    ax.plot([b for _, b in spans], held, "k--o", lw=1, label="held at the span's end")
     ax.set_xlabel("game hours (bars: median over seeds; whiskers: range)")
-    ax.set_ylabel("gold")
+    ax.set_ylabel("gold per game hour")
     ax.set_xlim(0, s["hours"])
-    ax.legend(fontsize=8)
+    held = [row[3]["median"] for row in s["goldPerHour"]]
+    ax_held = ax.twinx()
+    ax_held.plot([b for _, b in spans], held, "k--o", lw=1, label="held at the span's end (right axis)")
+    ax_held.set_ylabel("gold held")
+    ax_held.set_ylim(bottom=0)
+    bars, labels = ax.get_legend_handles_labels()
+    line, label = ax_held.get_legend_handles_labels()
+    ax.legend(bars + line, labels + label, fontsize=8, loc="upper left")
     ax.grid(axis="y", alpha=0.3)
     save(fig, "gold")
 
@@ -559,14 +595,16 @@ def draw(s, out_dir):
     save(fig, "forge")
 
     fig, ax = plt.subplots(figsize=(11, 4.6))
-    hs = [row[0] / 3600.0 for row in s["enhanceOnTheHour"]]
+    hs = [row[0] / 3600.0 for row in s["enhanceFine"]]
     for i, ty in enumerate(EQUIP_TYPES):
-        med = [row[1][i]["median"] if row[1][i] else float("nan") for row in s["enhanceOnTheHour"]]
-        lo = [row[1][i]["min"] if row[1][i] else float("nan") for row in s["enhanceOnTheHour"]]
-        hi = [row[1][i]["max"] if row[1][i] else float("nan") for row in s["enhanceOnTheHour"]]
-        line, = ax.plot(hs, med, "-o", label=ty)
-        ax.fill_between(hs, lo, hi, color=line.get_color(), alpha=0.08)
-    ax.set_xlabel("game hours (lines: median over seeds; shade: range)")
+        # Slots at the same level would hide each other: each line is lifted a little.
+        lift = 0.4 * (i - 2.5)
+        med = [row[1][i]["median"] + lift if row[1][i] else float("nan") for row in s["enhanceFine"]]
+        lo = [row[1][i]["min"] if row[1][i] else float("nan") for row in s["enhanceFine"]]
+        hi = [row[1][i]["max"] if row[1][i] else float("nan") for row in s["enhanceFine"]]
+        line, = ax.plot(hs, med, "-", marker="os^vDx"[i], markevery=max(1, len(hs) // 12), label=ty)
+        ax.fill_between(hs, lo, hi, color=line.get_color(), alpha=0.06)
+    ax.set_xlabel("game hours (lines: median over seeds, each lifted a little so equal ones show; shade: range)")
     ax.set_ylabel("enhance level of the worn item")
     ax.set_xlim(0, s["hours"])
     ax.legend(fontsize=8, ncol=3)
@@ -621,7 +659,8 @@ def main(argv):
     with open(os.path.join(args.out, "index.html"), "w", encoding="utf-8") as f:
         f.write(page(s, meta))
     with open(os.path.join(args.out, "summary.json"), "w", encoding="utf-8") as f:
-        json.dump({k: v for k, v in s.items() if k not in ("levelGrid", "levelBySeed")}, f, indent=1)
+        json.dump({k: v for k, v in s.items() if k not in ("levelGrid", "levelBySeed", "battleLengths")}, f,
+                  indent=1)
     print(os.path.join(args.out, "index.html"))
     return 0
 
