@@ -122,7 +122,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     auto* bench = cli.add_option("--bench", o.bench, "Benchmark mode (render)");
     auto* record = cli.add_option("--record", o.record, "Write a recording of the run (seed, input) to this file");
     auto* replay = cli.add_option("--replay", o.replay, "Play a recording back, frame for frame");
-    auto* balanceLog = cli.add_option("--balance-log", o.balanceLog, "With --autoplay, write the run's events as JSON lines");
+    auto* balanceLog =
+        cli.add_option("--balance-log", o.balanceLog, "With --autoplay, write the run's events as JSON lines");
     // Debugging two builds that should replay alike; not in the help.
     cli.add_option("--trace-every", o.traceEvery, "State digest on stderr every N frames")->group("");
     cli.add_flag("--trace-objects", o.traceObjects, "List every object in the digest lines")->group("");
@@ -136,7 +137,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         return std::optional<int>(2);
     };
     // A text option given with nothing in it would silently mean "not given".
-    for (CLI::Option* opt : {dataDir, scene, report, log, battle, script, shot, shotDir, bench, record, replay, balanceLog})
+    for (CLI::Option* opt :
+         {dataDir, scene, report, log, battle, script, shot, shotDir, bench, record, replay, balanceLog})
         if (opt->count() && opt->as<std::string>().empty()) return refuse(opt->get_name() + " needs a value");
 
     if (seedOpt->count()) {
