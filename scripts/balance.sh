@@ -45,7 +45,8 @@ jobs="${FOREST_BALANCE_JOBS:-$(( ${#list[@]} < cores ? ${#list[@]} : cores ))}"
 cmake --build build/release -j 4 --target forest >/dev/null
 forest=build/release/forest
 
-rm -rf "$out"
+# Only what an earlier report left there goes.
+rm -rf "$out/runs" "$out"/*.png "$out/index.html" "$out/summary.json" "$out/meta.json"
 mkdir -p "$out/runs"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
