@@ -74,6 +74,8 @@ std::optional<std::string> checkOptions(const Options& o) {
                 return std::string("--replay cannot go with ") + name +
                        ": the recording holds the run's seed, first scene, input and length";
     }
+    if (!o.balanceLog.empty() && !o.autoplay)
+        return "--balance-log needs --autoplay: it logs the bot's battles, forgings and enhancements";
     if (o.bench == "render" && (!o.record.empty() || !o.replay.empty()))
         return "--bench draws a fixed battle: it cannot be recorded or replayed";
     if (!o.screenshotDir.empty() && o.screenshotEvery <= 0.0) return "--screenshot-dir needs --screenshot-every";
@@ -122,6 +124,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     auto* bench = cli.add_option("--bench", o.bench, "Benchmark mode: render (a fixed battle), probe (the game, with the time of its first frame and its resident memory at the end)");
     auto* record = cli.add_option("--record", o.record, "Write a recording of the run (seed, input) to this file");
     auto* replay = cli.add_option("--replay", o.replay, "Play a recording back, frame for frame");
+    auto* balanceLog =
+        cli.add_option("--balance-log", o.balanceLog, "With --autoplay, write the run's events as JSON lines");
     // Debugging two builds that should replay alike; not in the help.
     cli.add_option("--trace-every", o.traceEvery, "State digest on stderr every N frames")->group("");
     cli.add_flag("--trace-objects", o.traceObjects, "List every object in the digest lines")->group("");
@@ -135,7 +139,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         return std::optional<int>(2);
     };
     // A text option given with nothing in it would silently mean "not given".
-    for (CLI::Option* opt : {dataDir, scene, report, log, battle, script, shot, shotDir, bench, record, replay})
+    for (CLI::Option* opt :
+         {dataDir, scene, report, log, battle, script, shot, shotDir, bench, record, replay, balanceLog})
         if (opt->count() && opt->as<std::string>().empty()) return refuse(opt->get_name() + " needs a value");
 
     if (seedOpt->count()) {
@@ -179,9 +184,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         if (std::filesystem::is_directory(*path, ec)) return refuse(opt->get_name() + ": " + shown(*path) + " is a directory");
         if (!std::filesystem::exists(*path, ec)) return refuse(opt->get_name() + ": no file " + shown(*path));
     }
-    if (!o.record.empty()) {
+    for (auto [opt, path] : {std::pair{record, &o.record}, std::pair{balanceLog, &o.balanceLog}}) {
         std::error_code ec;
-        if (std::filesystem::is_directory(o.record, ec)) return refuse("--record: " + shown(o.record) + " is a directory");
+        if (!path->empty() && std::filesystem::is_directory(*path, ec))
+            return refuse(opt->get_name() + ": " + shown(*path) + " is a directory");
     }
     if (!o.replay.empty() && !dataDir->count())
         return refuse("--replay needs a --data-dir: the replay writes the recording's save files there");

@@ -31,6 +31,7 @@ struct Options {
     std::string bench;              // benchmark mode name (renderer)
     std::string record;             // write the run's recording here at exit
     std::string replay;             // play this recording instead of any input
+    std::string balanceLog;         // the bot run's events as JSON lines (balance report)
     long traceEvery = 0;            // a state digest on stderr every this many frames (0: none)
     bool traceObjects = false;      // ... with a line per object
 };

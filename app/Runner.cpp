@@ -92,6 +92,13 @@ bool Runner::boot() {
         return false;
     }
     if (options_.autoplay && !script_) bot_ = std::make_unique<bot::Bot>(options_.seed);
+    if (bot_ && !options_.balanceLog.empty()) {
+        balance_.emplace(options_.balanceLog, options_.seed);
+        if (!balance_->ok()) {
+            std::cerr << "forest: --balance-log: cannot write " << shown(options_.balanceLog) << '\n';
+            return false;
+        }
+    }
     if (recorder_) {
         recorder_->recording().seed = seed;
         recorder_->recording().scene = first;
@@ -112,6 +119,7 @@ void Runner::step(float dt) {
     if (recorder_) recorder_->capture(framesRun_, dt, world_->input());
     world_->step(dt);
     ++framesRun_;
+    if (balance_) balance_->afterFrame(*world_, *bot_);
     if (options_.traceEvery > 0 && framesRun_ % options_.traceEvery == 0)
         std::cerr << traceLine(*world_, options_.traceObjects);
     if (!options_.battle.empty() && !battleStarted_ && world_->activeScene() == game::kBattleScene) {
@@ -150,9 +158,13 @@ bool Runner::shutdown() {
             reportWritten_ = false;
         }
     }
+    if (balance_ && booted_ && !balance_->finish(*world_, *bot_)) {
+        std::cerr << "forest: --balance-log: cannot write " << shown(options_.balanceLog) << '\n';
+        balanceWritten_ = false;
+    }
     world_->quit();
     if (recorder_ && booted_) recordingWritten_ = writeRecording();
-    return reportWritten_ && recordingWritten_;
+    return reportWritten_ && recordingWritten_ && balanceWritten_;
 }
 
 bool Runner::takeFiles() {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "BalanceLog.h"
 #include "InputScript.h"
 #include "Recording.h"
 #include "Options.h"
@@ -65,6 +66,9 @@ private:
     std::optional<Recording> replay_;
     std::optional<Player> player_;
     bool recordingWritten_ = true;
+    // --balance-log: the bot run's events.
+    std::optional<BalanceLog> balance_;
+    bool balanceWritten_ = true;
 
     // Reads the data folder's kept files into the recording (--record), or
     // writes the recording's into the data folder (--replay); false and a message when it cannot.

@@ -15,6 +15,8 @@ packages=(
   libmbedtls-dev
   # The browser build and its tests, and the Android package.
   emscripten python3-fonttools chromium
+  # The balance report's plots (scripts/balance.sh), in Debian's python.
+  python3-matplotlib
   openjdk-17-jdk-headless aapt zipalign apksigner android-framework-res unzip
 )
 

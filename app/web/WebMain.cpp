@@ -31,9 +31,9 @@ constexpr const char* kFont = "/assets/font.ttf";
 
 // Options that name files or a mode the browser has no use for.
 bool refused(std::string_view arg) {
-    static constexpr std::array<std::string_view, 10> kRefused = {
+    static constexpr std::array<std::string_view, 11> kRefused = {
         "--data-dir", "--report", "--log", "--script", "--screenshot", "--screenshot-every", "--screenshot-dir", "--bench",
-        "--record", "--replay"};
+        "--record", "--replay", "--balance-log"};
     const std::string_view name = arg.substr(0, arg.find('='));
     return std::find(kRefused.begin(), kRefused.end(), name) != kRefused.end() || name == "--headless";
 }

@@ -149,6 +149,13 @@ TEST_F(CommandLine, BadValuesAndCombinationsAreRefusedByName) {
         {{"--headless", "--data-dir", data, "--replay", script, "--frames", "2"}, "--frames"},
         {{"--headless", "--data-dir", data, "--replay", script, "--record", missing}, "--record"},
         {{"--data-dir", data, "--bench", "render", "--record", missing}, "--bench"},
+        // the balance log follows the bot, and names a file
+        {{"--headless", "--data-dir", data, "--frames", "1", "--balance-log", missing}, "--balance-log"},
+        {{"--headless", "--data-dir", data, "--frames", "1", "--autoplay", "--balance-log", ""}, "--balance-log"},
+        {{"--headless", "--data-dir", data, "--frames", "1", "--autoplay", "--balance-log", folder}, "--balance-log"},
+        {{"--headless", "--data-dir", data, "--replay", script, "--balance-log", missing}, "--balance-log"},
+        {{"--headless", "--data-dir", data, "--frames", "1", "--autoplay", "--balance-log", script + "/no/such"},
+         "--balance-log"},
     };
     for (const Case& c : cases) {
         std::string line;

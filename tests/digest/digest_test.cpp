@@ -9,8 +9,10 @@
 //   FOREST_UPDATE_DIGESTS=1 build/release/test_digest
 //
 // The recordings were made with the game itself (README, "Recordings"):
-//   home.rec          the bot from a new game: login, equipping (drags), the
-//                     workshops, stocking the shop and sales, a first battle
+//   home.rec          the bot from a game under way (the saves a bot run on
+//                     seed 3 leaves after 433 game seconds): login, equipping,
+//                     drags to and from both workshops, enhancing, forging,
+//                     stocking the shop and a sale, a first battle
 //   battle_death.rec  a new hero sent to level 90, who dies there
 //   boss.rec          a new hero facing the boss
 #include <gtest/gtest.h>
