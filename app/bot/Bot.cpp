@@ -165,7 +165,7 @@ std::string Bot::chooseLevel() const {
         };
         if (count(memory_.wins, kLevels[i - 1]) == 0) break;
         // After a death here, win twice more below before trying again.
-        if (count(memory_.deaths, kLevels[i]) > 0 && count(memory_.sinceDeath, kLevels[i]) < 2) break;
+        if (count(memory_.deaths, kLevels[i]) > 0 && count(memory_.sinceDeath, kLevels[i]) < options_.winsBeforeRetry) break;
         pick = i;
     }
     return kLevels[pick];
@@ -265,7 +265,7 @@ void Bot::thinkBattle(engine::World& world) {
     game::DataManager* dm = game::DataManager::Instance.get();
     const double now = world.time().time;
     const double elapsed = now - battleStart_;
-    if (now - lastKill_ > 45.0) return endBattle(world, "battle:no progress");
+    if (now - lastKill_ > options_.noProgressTime) return endBattle(world, "battle:no progress");
     if (!gm || !hero || !dm || !dm->Hero()) return pause(kGlance, "battle:wait");
 
     // The boss is down: close the cleared panel, then go home.
@@ -281,7 +281,7 @@ void Bot::thinkBattle(engine::World& world) {
 
     const std::vector<engine::GameObject*> enemies = liveEnemies(world);
     const std::vector<engine::GameObject*> loot = drops(world);
-    if (elapsed > 2.0 && enemies.empty() && loot.empty()) {
+    if (elapsed > options_.clearedAfter && enemies.empty() && loot.empty()) {
         if (!deathSeen_ && battleKills_ > 0) recordWin();
         return endBattle(world, "battle:cleared");
     }
@@ -307,7 +307,7 @@ void Bot::thinkBattle(engine::World& world) {
             pursued_ = pursued;
             pursuedSince_ = now;
         }
-        if (now - pursuedSince_ < 12.0) return pause(kGlance, "battle:fight");
+        if (now - pursuedSince_ < options_.pursueTime) return pause(kGlance, "battle:fight");
         ignored_.emplace_back(pursued);
     }
     auto reachable = [this](std::vector<engine::GameObject*> list) {
@@ -322,7 +322,7 @@ void Bot::thinkBattle(engine::World& world) {
     engine::GameObject* enemy = nearest(reachable(enemies), at, &enemyDistance);
     engine::GameObject* drop = nearest(reachable(loot), at, &dropDistance);
     // Drops first while no enemy is much nearer: they are what the fights are for.
-    engine::GameObject* target = drop && (!enemy || dropDistance < enemyDistance + 4.0f) ? drop : enemy;
+    engine::GameObject* target = drop && (!enemy || dropDistance < enemyDistance + options_.dropPreference) ? drop : enemy;
     if (!target) return pause(kGlance, "battle:search");
     const bool isDrop = target == drop;
     if (std::optional<glm::vec2> p = worldTapPointOf(world, *target)) {
@@ -332,7 +332,7 @@ void Bot::thinkBattle(engine::World& world) {
         return;
     }
     // Off screen or behind something: walk towards it.
-    if (std::optional<glm::vec2> p = groundTapToward(world, at, target->transform().position(), 6.0f)) {
+    if (std::optional<glm::vec2> p = groundTapToward(world, at, target->transform().position(), options_.walkStep)) {
         doing_ = isDrop ? "battle:walk to drop" : "battle:walk to enemy";
         push(Gesture::tap(*p));
         push(Gesture::wait(0.6));
@@ -345,8 +345,8 @@ void Bot::thinkBattle(engine::World& world) {
         if (glm::length(dir) > 1e-3f) dir = glm::normalize(dir);
         // A little sideways wobble gets the hero round what it is stuck on.
         // (one draw a statement: the order of a call's arguments is the compiler's choice)
-        const float wobbleZ = random_.floatInclusive(-0.3f, 0.3f);
-        const float wobbleX = random_.floatInclusive(-0.3f, 0.3f);
+        const float wobbleZ = random_.floatInclusive(-options_.joystickWobble, options_.joystickWobble);
+        const float wobbleX = random_.floatInclusive(-options_.joystickWobble, options_.joystickWobble);
         dir += glm::vec2(wobbleX, wobbleZ);
         doing_ = "battle:joystick";
         push(Gesture::joystick(r.center(), std::min(r.width, r.height) * 0.5f, dir, 0.6));
