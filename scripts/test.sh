@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs="$(nproc)"
 
-cmake --preset release
+# Warnings are errors here (there are none today; keep it so).
+cmake --preset release -DFOREST_WERROR=ON
 cmake --build build/release -j "$jobs"
 # Tests that open a window run under a virtual display with Mesa's software renderer.
 if command -v xvfb-run >/dev/null; then
@@ -19,7 +20,7 @@ if [ -x scripts/check_shaders.sh ]; then bash scripts/check_shaders.sh; fi
 # build against the desktop, the page played in headless chromium as a phone,
 # and the Android package around the same page.
 if [ "${FOREST_WEB:-1}" != 0 ]; then
-  bash scripts/web.sh
+  FOREST_WERROR=ON bash scripts/web.sh
   # Every text the game shows has its glyphs in the page's cut-down font.
   FOREST_FONT=build/web-work/forest-font.ttf build/release/test_render --gtest_filter='GameTexts.*'
   bash scripts/web_determinism.sh
