@@ -6,6 +6,14 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs="$(nproc)"
 
+# Every C++ file laid out as .clang-format says (about 5 s on two cores), and
+# the check itself shown to refuse a file that is not.
+bash scripts/format_check.sh
+unformatted="$(mktemp --suffix=.cpp)"
+printf 'int  main( ){return 0;}\n' >"$unformatted"
+if bash scripts/format_check.sh "$unformatted" 2>/dev/null; then echo "test.sh: format_check.sh passed an unformatted file" >&2; exit 1; fi
+rm -f "$unformatted"
+
 # Warnings are errors here (there are none today; keep it so).
 cmake --preset release -DFOREST_WERROR=ON
 cmake --build build/release -j "$jobs"
