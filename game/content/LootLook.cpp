@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "content/HeroModels.h"
+#include "data/Catalogue.h"
 
 namespace game {
 
@@ -15,7 +16,7 @@ std::string itemShownName(const DataItem& item) {
                                       {"Helmet", "盔"}, {"Boot", "靴"},   {"Axe", "斧"},    {"Bow", "弓"},
                                       {"Hammer", "锤"}, {"Staff", "杖"}};
     static constexpr std::string_view kMaterials[] = {"木", "铁", "钢", "秘银", "黄金"};
-    if (item.Type() == "BloodBottle") return "生命药水";
+    if (item.Type() == kPotionType) return "生命药水";
     for (const Kind& k : kKinds)
         if (item.Type() == k.type)
             return std::string(kMaterials[std::clamp(item.Star(), 1, 5) - 1]) + std::string(k.name);

@@ -1,6 +1,7 @@
 #include "inventory/ItemDrag.h"
 
 #include "audio/AudioManager.h"
+#include "data/Catalogue.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
@@ -90,7 +91,7 @@ void ItemDrag::drop(engine::ui::PointerEventData& data) {
             world().log().info("类型不一至 不能交换");
         break;
     case SlotType::Action:
-        if (CheckTypeCurrent("BloodBottle")) SwapItem();
+        if (CheckTypeCurrent(kPotionType)) SwapItem();
         break;
     case SlotType::Sword:
     case SlotType::Shield:
@@ -102,7 +103,7 @@ void ItemDrag::drop(engine::ui::PointerEventData& data) {
         break;
     case SlotType::强化:
     case SlotType::打造:
-        if (source->slotType == SlotType::Knapsack && draggedType != "BloodBottle") SwapItem();
+        if (source->slotType == SlotType::Knapsack && draggedType != kPotionType) SwapItem();
         break;
     }
     source->RefreshData();
