@@ -1,15 +1,19 @@
 #include "bot/Bot.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "bot/View.h"
 #include "content/Content.h"
 #include "content/HomeCanvas.h"
 #include "content/StartScene.h"
 #include "data/DataManager.h"
+#include "enemies/EnemyController.h"
 #include "engine/ui/UI.h"
 #include "flow/BottomButtonController.h"
 #include "flow/GameManager.h"
+#include "flow/LoadPanel.h"
 #include "flow/RunStats.h"
 #include "hero/PlayerController.h"
 
@@ -17,10 +21,14 @@ namespace app::bot {
 
 namespace {
 
-constexpr const char* kReady = "加载完成 请点击任意位置";
-// Levels in the order the bot climbs them; "100" is the boss.
-constexpr const char* kLevels[] = {"1", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"};
-constexpr std::size_t kLevelCount = sizeof(kLevels) / sizeof(kLevels[0]);
+// Levels in the order the bot climbs them: the adventure panel's buttons, then the boss.
+constexpr std::size_t kLevelCount = std::size(game::kLevelButtons) + 1;
+constexpr std::array<const char*, kLevelCount> kLevels = [] {
+    std::array<const char*, kLevelCount> levels{};
+    for (std::size_t i = 0; i + 1 < kLevelCount; ++i) levels[i] = game::kLevelButtons[i];
+    levels[kLevelCount - 1] = game::kBossLevel.data();
+    return levels;
+}();
 
 // Seconds the bot takes to look at the screen again when nothing needs a finger.
 constexpr double kGlance = 0.25;
@@ -221,10 +229,10 @@ bool Bot::showPanels(engine::World& world, const std::vector<std::string>& panel
 }
 
 void Bot::thinkHome(engine::World& world) {
-    if (world.find("Canvas/LoadPanel")) {
-        engine::GameObject* text = world.find("Canvas/LoadPanel/LoadText");
+    if (world.find(game::kLoadPanelPath)) {
+        engine::GameObject* text = world.find(game::kLoadTextPath);
         auto* t = text ? text->getComponent<engine::ui::Text>() : nullptr;
-        if (t && t->text == kReady) {
+        if (t && t->text == game::kLoadReadyText) {
             doing_ = "home:enter battle";
             push(Gesture::tap(world.input().screenSize * 0.5f));
             push(Gesture::wait(0.3));
@@ -241,8 +249,8 @@ void Bot::thinkHome(engine::World& world) {
         homeDone_ = true;
     }
     const std::string level = chooseLevel();
-    if (showPanels(world, {"冒险Panel"})) return push(Gesture::wait(0.15));
-    if (tapPath(world, "Canvas/BottomButtons/冒险Panel/" + (level == "100" ? std::string("Boss") : level),
+    if (showPanels(world, {game::kAdventurePanelName})) return push(Gesture::wait(0.15));
+    if (tapPath(world, game::LevelButtonPath(level),
                 "home:choose level")) {
         push(Gesture::wait(0.5));
         return;
@@ -251,7 +259,7 @@ void Bot::thinkHome(engine::World& world) {
 }
 
 void Bot::endBattle(engine::World& world, const char* why) {
-    if (tapPath(world, "Canvas/回城Panel", why)) {
+    if (tapPath(world, game::kReturnButtonPath, why)) {
         leaving_ = true;
         push(Gesture::wait(0.5));
     } else {
@@ -338,7 +346,7 @@ void Bot::thinkBattle(engine::World& world) {
         push(Gesture::wait(0.6));
         return;
     }
-    if (engine::GameObject* stick = world.find("Canvas/Game森林/Fixed Joystick")) {
+    if (engine::GameObject* stick = world.find(game::kJoystickPath)) {
         const engine::ui::Rect r = engine::ui::rectOf(*stick).screenRect();
         glm::vec3 d = target->transform().position() - at;
         glm::vec2 dir{d.x, d.z};

@@ -14,6 +14,7 @@
 
 #include "InputScript.h"
 #include "content/Content.h"
+#include "content/HomeCanvas.h"
 #include "data/DataManager.h"
 #include "engine/World.h"
 #include "engine/ui/UI.h"
@@ -109,7 +110,7 @@ TEST_F(TouchGame, OneFingerHoldsTheJoystickWhileAnotherTapsReturn) {
     const glm::vec3 start = heroObject->transform().position();
 
     // Finger 1 pushes the stick to the right and holds it.
-    const glm::vec2 stick = centerOf("Canvas/Game森林/Fixed Joystick");
+    const glm::vec2 stick = centerOf(game::kJoystickPath);
     finger(SDL_FINGERDOWN, 1, stick);
     frames(1);
     for (int i = 1; i <= 6; ++i) {
@@ -121,7 +122,7 @@ TEST_F(TouchGame, OneFingerHoldsTheJoystickWhileAnotherTapsReturn) {
     EXPECT_GT(moved.x - start.x, 1.0f) << "the held stick walks the hero along +x";
 
     // Finger 2 taps the return button while finger 1 still holds the stick.
-    tap(2, centerOf("Canvas/回城Panel"));
+    tap(2, centerOf(game::kReturnButtonPath));
     frames(2);
     EXPECT_EQ(world.activeScene(), game::kHomeScene);
     finger(SDL_FINGERUP, 1, stick);
