@@ -1,3 +1,4 @@
+#include "data/Catalogue.h"
 #include "BalanceLog.h"
 
 #include <cmath>
@@ -23,14 +24,14 @@ nlohmann::json itemJson(const game::DataItem& item) {
 nlohmann::json equipmentOf(const game::SlotList& list) {
     nlohmann::json out = nlohmann::json::array();
     for (const auto& s : list)
-        if (filled(s) && s->DataItem()->Type() != "BloodBottle") out.push_back(itemJson(*s->DataItem()));
+        if (filled(s) && s->DataItem()->Type() != game::kPotionType) out.push_back(itemJson(*s->DataItem()));
     return out;
 }
 
 int potionsOnBar(const game::DataManager& dm) {
     int n = 0;
     for (const auto& s : dm.listDataAction)
-        if (filled(s) && s->DataItem()->Type() == "BloodBottle") n += s->Count();
+        if (filled(s) && s->DataItem()->Type() == game::kPotionType) n += s->Count();
     return n;
 }
 

@@ -7,7 +7,9 @@
 #include <map>
 #include <sstream>
 
+#include "content/HomeCanvas.h"
 #include "engine/Camera.h"
+#include "flow/LoadPanel.h"
 #include "engine/Log.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -234,7 +236,7 @@ std::optional<Gesture> InputScript::gestureOf(engine::World& world, const Action
         return Gesture::drag(*p, *q, args.size() > 2 ? num(args[2]) : 0.3);
     }
     if (a.verb == "joystick") {
-        engine::GameObject* stick = world.find("Canvas/Game森林/Fixed Joystick");
+        engine::GameObject* stick = world.find(game::kJoystickPath);
         if (!stick) {
             problem(a, "no joystick on screen");
             return std::nullopt;
@@ -248,11 +250,10 @@ std::optional<Gesture> InputScript::gestureOf(engine::World& world, const Action
 }
 
 std::string battleScript(const std::string& level) {
-    std::string button = level == "100" ? "Boss" : level;
     return "click Canvas/BottomButtons/TabBar/Tab冒险\n"
            "wait 0.1\n"
-           "click \"Canvas/BottomButtons/冒险Panel/" + button + "\"\n"
-           "waittext Canvas/LoadPanel/LoadText \"加载完成 请点击任意位置\" 60\n"
+           "click \"" + game::LevelButtonPath(level) + "\"\n"
+           "waittext " + game::kLoadTextPath + " \"" + game::kLoadReadyText + "\" 60\n"
            "tap 10 10\n"
            "waitscene Game森林 10\n";
 }

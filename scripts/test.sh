@@ -6,7 +6,16 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs="$(nproc)"
 
-cmake --preset release
+# Every C++ file laid out as .clang-format says (about 5 s on two cores), and
+# the check itself shown to refuse a file that is not.
+bash scripts/format_check.sh
+unformatted="$(mktemp --suffix=.cpp)"
+printf 'int  main( ){return 0;}\n' >"$unformatted"
+if bash scripts/format_check.sh "$unformatted" 2>/dev/null; then echo "test.sh: format_check.sh passed an unformatted file" >&2; exit 1; fi
+rm -f "$unformatted"
+
+# Warnings are errors here (there are none today; keep it so).
+cmake --preset release -DFOREST_WERROR=ON
 cmake --build build/release -j "$jobs"
 # Tests that open a window run under a virtual display with Mesa's software renderer.
 if command -v xvfb-run >/dev/null; then
@@ -19,7 +28,7 @@ if [ -x scripts/check_shaders.sh ]; then bash scripts/check_shaders.sh; fi
 # build against the desktop, the page played in headless chromium as a phone,
 # and the Android package around the same page.
 if [ "${FOREST_WEB:-1}" != 0 ]; then
-  bash scripts/web.sh
+  FOREST_WERROR=ON bash scripts/web.sh
   # Every text the game shows has its glyphs in the page's cut-down font.
   FOREST_FONT=build/web-work/forest-font.ttf build/release/test_render --gtest_filter='GameTexts.*'
   bash scripts/web_determinism.sh

@@ -49,6 +49,7 @@ bash "$root/scripts/web_font.sh" "$font"
 jobs="${FOREST_WEB_JOBS:-$(nproc)}"
 emcmake cmake -S "$root" -B "$work/cmake" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release -DFOREST_TESTS=OFF -DFOREST_BENCH=OFF -DFOREST_WINDOW=ON \
+  -DFOREST_WERROR="${FOREST_WERROR:-OFF}" \
   -DFOREST_WEB_DEPS="$deps" -DFOREST_WEB_FONT="$font" \
   -DFOREST_WEB_OUT="$root/build/web" -DFOREST_WEB_NODE_OUT="$root/build/web-node" >/dev/null
 cmake --build "$work/cmake" -j "$jobs" --target forest_page forest_node

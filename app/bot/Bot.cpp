@@ -1,15 +1,19 @@
 #include "bot/Bot.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "bot/View.h"
 #include "content/Content.h"
 #include "content/HomeCanvas.h"
 #include "content/StartScene.h"
 #include "data/DataManager.h"
+#include "enemies/EnemyController.h"
 #include "engine/ui/UI.h"
 #include "flow/BottomButtonController.h"
 #include "flow/GameManager.h"
+#include "flow/LoadPanel.h"
 #include "flow/RunStats.h"
 #include "hero/PlayerController.h"
 
@@ -17,10 +21,14 @@ namespace app::bot {
 
 namespace {
 
-constexpr const char* kReady = "加载完成 请点击任意位置";
-// Levels in the order the bot climbs them; "100" is the boss.
-constexpr const char* kLevels[] = {"1", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"};
-constexpr std::size_t kLevelCount = sizeof(kLevels) / sizeof(kLevels[0]);
+// Levels in the order the bot climbs them: the adventure panel's buttons, then the boss.
+constexpr std::size_t kLevelCount = std::size(game::kLevelButtons) + 1;
+constexpr std::array<const char*, kLevelCount> kLevels = [] {
+    std::array<const char*, kLevelCount> levels{};
+    for (std::size_t i = 0; i + 1 < kLevelCount; ++i) levels[i] = game::kLevelButtons[i];
+    levels[kLevelCount - 1] = game::kBossLevel.data();
+    return levels;
+}();
 
 // Seconds the bot takes to look at the screen again when nothing needs a finger.
 constexpr double kGlance = 0.25;
@@ -165,7 +173,7 @@ std::string Bot::chooseLevel() const {
         };
         if (count(memory_.wins, kLevels[i - 1]) == 0) break;
         // After a death here, win twice more below before trying again.
-        if (count(memory_.deaths, kLevels[i]) > 0 && count(memory_.sinceDeath, kLevels[i]) < 2) break;
+        if (count(memory_.deaths, kLevels[i]) > 0 && count(memory_.sinceDeath, kLevels[i]) < options_.winsBeforeRetry) break;
         pick = i;
     }
     return kLevels[pick];
@@ -221,10 +229,10 @@ bool Bot::showPanels(engine::World& world, const std::vector<std::string>& panel
 }
 
 void Bot::thinkHome(engine::World& world) {
-    if (world.find("Canvas/LoadPanel")) {
-        engine::GameObject* text = world.find("Canvas/LoadPanel/LoadText");
+    if (world.find(game::kLoadPanelPath)) {
+        engine::GameObject* text = world.find(game::kLoadTextPath);
         auto* t = text ? text->getComponent<engine::ui::Text>() : nullptr;
-        if (t && t->text == kReady) {
+        if (t && t->text == game::kLoadReadyText) {
             doing_ = "home:enter battle";
             push(Gesture::tap(world.input().screenSize * 0.5f));
             push(Gesture::wait(0.3));
@@ -241,8 +249,8 @@ void Bot::thinkHome(engine::World& world) {
         homeDone_ = true;
     }
     const std::string level = chooseLevel();
-    if (showPanels(world, {"冒险Panel"})) return push(Gesture::wait(0.15));
-    if (tapPath(world, "Canvas/BottomButtons/冒险Panel/" + (level == "100" ? std::string("Boss") : level),
+    if (showPanels(world, {game::kAdventurePanelName})) return push(Gesture::wait(0.15));
+    if (tapPath(world, game::LevelButtonPath(level),
                 "home:choose level")) {
         push(Gesture::wait(0.5));
         return;
@@ -251,7 +259,7 @@ void Bot::thinkHome(engine::World& world) {
 }
 
 void Bot::endBattle(engine::World& world, const char* why) {
-    if (tapPath(world, "Canvas/回城Panel", why)) {
+    if (tapPath(world, game::kReturnButtonPath, why)) {
         leaving_ = true;
         push(Gesture::wait(0.5));
     } else {
@@ -265,7 +273,7 @@ void Bot::thinkBattle(engine::World& world) {
     game::DataManager* dm = game::DataManager::Instance.get();
     const double now = world.time().time;
     const double elapsed = now - battleStart_;
-    if (now - lastKill_ > 45.0) return endBattle(world, "battle:no progress");
+    if (now - lastKill_ > options_.noProgressTime) return endBattle(world, "battle:no progress");
     if (!gm || !hero || !dm || !dm->Hero()) return pause(kGlance, "battle:wait");
 
     // The boss is down: close the cleared panel, then go home.
@@ -281,7 +289,7 @@ void Bot::thinkBattle(engine::World& world) {
 
     const std::vector<engine::GameObject*> enemies = liveEnemies(world);
     const std::vector<engine::GameObject*> loot = drops(world);
-    if (elapsed > 2.0 && enemies.empty() && loot.empty()) {
+    if (elapsed > options_.clearedAfter && enemies.empty() && loot.empty()) {
         if (!deathSeen_ && battleKills_ > 0) recordWin();
         return endBattle(world, "battle:cleared");
     }
@@ -307,7 +315,7 @@ void Bot::thinkBattle(engine::World& world) {
             pursued_ = pursued;
             pursuedSince_ = now;
         }
-        if (now - pursuedSince_ < 12.0) return pause(kGlance, "battle:fight");
+        if (now - pursuedSince_ < options_.pursueTime) return pause(kGlance, "battle:fight");
         ignored_.emplace_back(pursued);
     }
     auto reachable = [this](std::vector<engine::GameObject*> list) {
@@ -322,7 +330,7 @@ void Bot::thinkBattle(engine::World& world) {
     engine::GameObject* enemy = nearest(reachable(enemies), at, &enemyDistance);
     engine::GameObject* drop = nearest(reachable(loot), at, &dropDistance);
     // Drops first while no enemy is much nearer: they are what the fights are for.
-    engine::GameObject* target = drop && (!enemy || dropDistance < enemyDistance + 4.0f) ? drop : enemy;
+    engine::GameObject* target = drop && (!enemy || dropDistance < enemyDistance + options_.dropPreference) ? drop : enemy;
     if (!target) return pause(kGlance, "battle:search");
     const bool isDrop = target == drop;
     if (std::optional<glm::vec2> p = worldTapPointOf(world, *target)) {
@@ -332,21 +340,21 @@ void Bot::thinkBattle(engine::World& world) {
         return;
     }
     // Off screen or behind something: walk towards it.
-    if (std::optional<glm::vec2> p = groundTapToward(world, at, target->transform().position(), 6.0f)) {
+    if (std::optional<glm::vec2> p = groundTapToward(world, at, target->transform().position(), options_.walkStep)) {
         doing_ = isDrop ? "battle:walk to drop" : "battle:walk to enemy";
         push(Gesture::tap(*p));
         push(Gesture::wait(0.6));
         return;
     }
-    if (engine::GameObject* stick = world.find("Canvas/Game森林/Fixed Joystick")) {
+    if (engine::GameObject* stick = world.find(game::kJoystickPath)) {
         const engine::ui::Rect r = engine::ui::rectOf(*stick).screenRect();
         glm::vec3 d = target->transform().position() - at;
         glm::vec2 dir{d.x, d.z};
         if (glm::length(dir) > 1e-3f) dir = glm::normalize(dir);
         // A little sideways wobble gets the hero round what it is stuck on.
         // (one draw a statement: the order of a call's arguments is the compiler's choice)
-        const float wobbleZ = random_.floatInclusive(-0.3f, 0.3f);
-        const float wobbleX = random_.floatInclusive(-0.3f, 0.3f);
+        const float wobbleZ = random_.floatInclusive(-options_.joystickWobble, options_.joystickWobble);
+        const float wobbleX = random_.floatInclusive(-options_.joystickWobble, options_.joystickWobble);
         dir += glm::vec2(wobbleX, wobbleZ);
         doing_ = "battle:joystick";
         push(Gesture::joystick(r.center(), std::min(r.width, r.height) * 0.5f, dir, 0.6));

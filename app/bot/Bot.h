@@ -40,6 +40,20 @@ struct BotOptions {
     double homeTime = 40.0;
     // Kills without dying that show a level is mastered, when the field is not emptied.
     int winKills = 15;
+    // After a death at a level, wins at the level below before it tries that level again.
+    int winsBeforeRetry = 2;
+    // Seconds without a kill after which a battle is given up as stuck.
+    double noProgressTime = 45.0;
+    // Seconds into a battle before an empty field counts as cleared (the enemies are still being placed).
+    double clearedAfter = 2.0;
+    // Seconds of walking to one tapped enemy or drop before it is given up as out of reach.
+    double pursueTime = 12.0;
+    // A drop is chosen over an enemy unless the enemy is nearer by more than this (world units).
+    float dropPreference = 4.0f;
+    // How far towards an off-screen target one ground tap aims (world units).
+    float walkStep = 6.0f;
+    // Largest sideways wobble added to a joystick push, per axis, to get round obstacles.
+    float joystickWobble = 0.3f;
 };
 
 // What the bot has done, for the report and the tests.

@@ -8,6 +8,7 @@
 
 #include "bot/Bot.h"
 #include "bot/View.h"
+#include "data/Catalogue.h"
 #include "data/DataManager.h"
 #include "data/Saturating.h"
 #include "engine/ui/UI.h"
@@ -79,7 +80,7 @@ int firstEmpty(const game::SlotList& list) {
 }
 
 bool isJunk(const DataItem& item, const game::SlotList& equip) {
-    if (item.Type() == "BloodBottle") return false;
+    if (item.Type() == game::kPotionType) return false;
     const int e = equipIndex(item.Type());
     if (e < 0) return true;  // a weapon no slot takes
     const auto& worn = equip[std::size_t(e)];
@@ -94,7 +95,7 @@ bool Bot::drinkPotion(engine::World& world) {
     if (!im || !dm) return false;
     for (std::size_t i = 0; i < dm->listDataAction.size(); ++i) {
         const auto& s = dm->listDataAction[i];
-        if (!filled(s) || s->DataItem()->Type() != "BloodBottle") continue;
+        if (!filled(s) || s->DataItem()->Type() != game::kPotionType) continue;
         if (tapObject(world, viewOf(im->actionContainer, i), "battle:drink")) {
             ++stats_.potionsDrunk;
             push(Gesture::wait(0.4));
@@ -275,7 +276,7 @@ bool Bot::manageInventory(engine::World& world) {
 
     // ---- keep the potion bar stocked with the best potions.
     for (std::size_t i = 0; i < bag.size(); ++i) {
-        if (!filled(bag[i]) || bag[i]->DataItem()->Type() != "BloodBottle") continue;
+        if (!filled(bag[i]) || bag[i]->DataItem()->Type() != game::kPotionType) continue;
         int target = -1;
         for (std::size_t a = 0; a < dm->listDataAction.size(); ++a) {
             const auto& s = dm->listDataAction[a];
@@ -328,7 +329,7 @@ bool Bot::manageInventory(engine::World& world) {
         if (!filled(bag[i])) continue;
         const DataItem& it = *bag[i]->DataItem();
         // Spare potions go too once the backpack is crowded, the weakest first.
-        const bool sparePotion = it.Type() == "BloodBottle" && used >= 24 && it.Star() <= 2;
+        const bool sparePotion = it.Type() == game::kPotionType && used >= 24 && it.Star() <= 2;
         if (!isJunk(it, equip) && !sparePotion) continue;
         if (firstEmpty(dm->listDataShop) < 0) break;
         engine::GameObject* view = viewOf(im->knapsackContainer, i);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "data/Attributes.h"
+#include "data/Catalogue.h"
 #include "data/DataManager.h"
 #include "engine/World.h"
 
@@ -48,7 +49,7 @@ bool writeHostileSaves(const std::string& dataDir) {
         slot({"Helmet", 1, kMax, 1, kMax, 0, 1, 1, false}, 1),
         slot({"Boot", 1, kMax, 1, kMax, 0, 1, 1, false}, 1),
     };
-    const Item potion1{"BloodBottle", 1, kMax, 0, kMax, 0, kMax, 1, true};
+    const Item potion1{game::kPotionType, 1, kMax, 0, kMax, 0, kMax, 1, true};
     for (auto& s : dm.listDataKnapsack) s = game::MakeEmptySlot();
     // Better than the worn shield only by its critical chance.
     dm.listDataKnapsack[0] = slot({"Shield", 5, kMax, 1, kMax, kMax, 1, 5, false}, 1);
@@ -57,10 +58,10 @@ bool writeHostileSaves(const std::string& dataDir) {
     dm.listDataKnapsack[3] = slot({"Helmet", 2, kMax, kMin, kMin, kMin, 1, kMin, false}, 1);
     dm.listDataKnapsack[4] = slot({"Axe", 3, kMax, 0, 0, 0, kMax, kMax, false}, 1);
     for (auto& s : dm.listDataAction) s = game::MakeEmptySlot();
-    dm.listDataAction[0] = slot({"BloodBottle", 2, kMax, 0, kMax, 0, kMax, 2, true}, kMax);
+    dm.listDataAction[0] = slot({game::kPotionType, 2, kMax, 0, kMax, 0, kMax, 2, true}, kMax);
     dm.listDataAction[1] = slot(potion1, 50);
     for (auto& s : dm.listDataShop) s = game::MakeEmptySlot();
-    dm.listDataShop[0] = slot({"BloodBottle", 3, kMax, 0, kMax, 0, kMax, 3, true}, kMax);
+    dm.listDataShop[0] = slot({game::kPotionType, 3, kMax, 0, kMax, 0, kMax, 3, true}, kMax);
     dm.listDataShop[1] = slot({"Sword", 2, kMax, 1, 15, 0, 1, 2, false}, kMax);  // a stack of swords
     dm.listDataShop[2] = slot(potion1, kMin);
     dm.listData打造[0] = slot({"Boot", 4, kMax, 1, kMax, kMax - 3, 1, kMax, false}, 1);  // forged for 2^31 - 1 gold

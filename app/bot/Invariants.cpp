@@ -1,6 +1,7 @@
 #include "bot/Invariants.h"
 
 #include "data/Attributes.h"
+#include "data/Catalogue.h"
 #include "data/DataManager.h"
 #include "enemies/BattleStats.h"
 #include "flow/RunStats.h"
@@ -25,7 +26,7 @@ const NamedList kSlotLists[] = {
     {"DaZao", &game::DataManager::listData打造, 1},
 };
 
-bool isPotionName(const std::string& name) { return name.rfind("BloodBottle", 0) == 0; }
+bool isPotionName(const std::string& name) { return name.rfind(game::kPotionType, 0) == 0; }
 
 }  // namespace
 

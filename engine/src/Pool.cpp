@@ -21,8 +21,7 @@ public:
 
 Pool::Pool(World& world) : world_(world) {
     due_.reserve(128);
-    // Just after the world's own delayed destruction, before navigation and animation.
-    world_.addSystem(Phase::AfterUpdate, -1000, [this](float) { runDue(); });
+    world_.addSystem(Phase::AfterUpdate, SystemOrder::kPool, [this](float) { runDue(); });
 }
 
 GameObject& Pool::spawn(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation,

@@ -5,6 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -96,7 +98,14 @@ void Transform::detach() {
 }
 
 void Transform::setParent(Transform* parent, bool keepWorld) {
-    if (parent == parent_ || parent == this || (parent && parent->isChildOf(*this))) return;
+    if (parent == parent_) return;
+    if (parent == this || (parent && parent->isChildOf(*this))) {
+        // A loop in the hierarchy is a caller's bug: refuse it, and say so.
+        owner_.world().log().error("Transform: \"" + Log::sanitize(owner_.name()) + "\" cannot be parented to \"" +
+                                   Log::sanitize(parent->owner_.name()) +
+                                   "\", which is itself or below it; the parent is kept");
+        return;
+    }
     const glm::vec3 worldPos = position();
     const glm::quat worldRot = rotation();
     detach();

@@ -287,7 +287,11 @@ void World::runDelayed() {
         return a.due != b.due ? a.due < b.due : a.seq < b.seq;
     });
     for (InvokeEntry& e : due)
-        if (Component* c = e.owner.get(); c && !c->destroyed_) c->callOperation(e.name);
+        if (Component* c = e.owner.get(); c && !c->destroyed_ && !c->callOperation(e.name))
+            // A misspelt or unregistered name is a caller's bug: nothing ran, and the log says so.
+            log_.error("World: a delayed call of \"" + Log::sanitize(e.name) + "\" on \"" +
+                       Log::sanitize(c->gameObject().name()) +
+                       "\" found no operation of that name; register it with registerOperation");
     due.clear();
 
     for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {

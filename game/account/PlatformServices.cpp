@@ -61,7 +61,7 @@ PlatformServices::PlatformServices(engine::World& world) : world_(world) {
                           ? std::string()
                           : " (outcome setting of " + std::to_string(settings_.outcome.size()) + " bytes: " +
                                 DescribeLocalOutcome(outcome) + ")"));
-    hook_ = world.addSystem(engine::Phase::BeforeUpdate, kDeliveryOrder,
+    hook_ = world.addSystem(engine::Phase::BeforeUpdate, engine::SystemOrder::kGameDelivery,
                             [this](float) { answers_.deliver(world_.time().time); });
 }
 

@@ -61,9 +61,6 @@ public:
     // Replaces both services (the local one is dropped); both must be given.
     void use(std::unique_ptr<AccountService> account, std::unique_ptr<AntiAddictionService> antiAddiction);
 
-    // Phase order of the delivery hook: after the UI events (-1000).
-    static constexpr int kDeliveryOrder = 100;
-
 private:
     engine::World& world_;
     AccountSettings settings_;

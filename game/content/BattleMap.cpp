@@ -64,7 +64,7 @@ void buildBattleMap(engine::World& w, HomeCanvas& canvas) {
 
         // The HUD's buttons and panels turn see-through over a drop.
         HudSeeThrough& seeThrough = canvas.hudPanel->addComponent<HudSeeThrough>();
-        if (engine::Transform* stick = canvas.hudPanel->transform().find("Fixed Joystick"))
+        if (engine::Transform* stick = canvas.hudPanel->transform().find(kJoystickName))
             seeThrough.widgets.emplace_back(&stick->gameObject());
         for (GameObject* o : {canvas.actionPanel, canvas.playerInfo, canvas.mapBox})
             if (o) seeThrough.widgets.emplace_back(o);

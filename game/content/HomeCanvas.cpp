@@ -5,6 +5,7 @@
 
 #include "content/Sprites.h"
 #include "content/UiKit.h"
+#include "enemies/EnemyController.h"
 #include "engine/ui/UI.h"
 #include "flow/BottomButtonController.h"
 #include "flow/Button许可.h"
@@ -47,9 +48,13 @@ struct Tab {
 
 }  // namespace
 
+std::string LevelButtonPath(std::string_view level) {
+    return std::string(kAdventurePanelPath) + "/" + std::string(level == kBossLevel ? kBossButton : level);
+}
+
 HomeCanvas buildHomeCanvas(engine::World& w) {
     HomeCanvas out;
-    GameObject& root = ui::screenCanvas(w, "Canvas");
+    GameObject& root = ui::screenCanvas(w, kCanvasName);
     root.addComponent<CanvasController>();
     out.canvas = &root;
     Transform* top = &root.transform();
@@ -98,7 +103,7 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
                                ui::kButtonHot, 40);
     GameObject& enhance = framedPanel(w, &bottom.transform(), "强化Panel", "强化");
     GameObject& forge = framedPanel(w, &bottom.transform(), "打造Panel", "打造");
-    GameObject& adventure = framedPanel(w, &bottom.transform(), "冒险Panel", "冒险");
+    GameObject& adventure = framedPanel(w, &bottom.transform(), kAdventurePanelName, "冒险");
     GameObject& settings = framedPanel(w, &bottom.transform(), "设置Panel", "设置");
     // The gold shows over the side panels' top corner (they reach up to it).
     money.transform().setAsLastSibling();
@@ -175,7 +180,7 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
         .addComponent<Button许可>();
 
     // ---- the loading screen
-    GameObject& loading = ui::fill(w, top, "LoadPanel");
+    GameObject& loading = ui::fill(w, top, kLoadPanelName);
     ui::image(loading, {0.05f, 0.09f, 0.05f, 1.0f});
     GameObject& loadFrame = ui::node(w, &loading.transform(), "Frame", ui::kCenter, {0, 20}, {1400, 420});
     ui::panel(loadFrame).raycastTarget = false;
@@ -187,7 +192,7 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     Slider& loadSlider = ui::slider(w, &loading.transform(), "LoadSlider", ui::kCenter, {0, -60}, {1200, 40},
                                     {0.45f, 0.85f, 0.35f, 1.0f});
     loadSlider.interactable = false;
-    Text& loadText = ui::label(w, &loading.transform(), "LoadText", "0%", ui::kCenter, {0, -140}, {1200, 70}, 44);
+    Text& loadText = ui::label(w, &loading.transform(), kLoadTextName, "0%", ui::kCenter, {0, -140}, {1200, 70}, 44);
     LoadPanel& loadPanel = loading.addComponent<LoadPanel>();
 
     // ---- the battle HUD, hidden at home
@@ -197,9 +202,9 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     ui::image(floatZone, {0.0f, 0.0f, 0.0f, 0.0f});
     GameObject& action = ui::node(w, top, "ActionPanel", {0.5f, 0.0f}, {0, 24}, {700, 150}, {0.5f, 0.0f});
     ui::panel(action);
-    GameObject& hud = ui::fill(w, top, "Game森林");
+    GameObject& hud = ui::fill(w, top, kHudName);
     GameObject& stickArea =
-        ui::node(w, &hud.transform(), "Fixed Joystick", ui::kBottomLeft, {80, 80}, {320, 320}, {0, 0});
+        ui::node(w, &hud.transform(), kJoystickName, ui::kBottomLeft, {80, 80}, {320, 320}, {0, 0});
     Image& ringImage = ui::image(stickArea, {1.0f, 1.0f, 1.0f, 0.75f});
     ringImage.sprite = sprites::ring();
     GameObject& knob = ui::node(w, &stickArea.transform(), "Handle", ui::kCenter, {0, 0}, {140, 140});
@@ -216,7 +221,7 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     ui::panel(raw);
     // The return button is its own 回城Panel: the loading screen shows it,
     // and the button hides itself on the way home.
-    Button& back = ui::button(w, top, "回城Panel", "回城", ui::kBottomRight, {-150, 260},
+    Button& back = ui::button(w, top, kReturnButtonName, "回城", ui::kBottomRight, {-150, 260},
                               {220, ui::touchHeight(w, 100)}, ui::kButtonRed, 44);
     Button回城& backController = back.gameObject().addComponent<Button回城>();
     // The player's touch settings move and size the stick and mirror the corners.
@@ -270,7 +275,7 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
                                ui::kCenter, {x, y}, {230, 130}, ui::kButtonGreen, 40);
         levels.listButtonGo.push_back(&b);
     }
-    Button& boss = ui::button(w, &adventure.transform(), "Boss", "挑战首领", ui::kCenter, {0, -250}, {420, ui::touchHeight(w, 120)},
+    Button& boss = ui::button(w, &adventure.transform(), kBossButton, "挑战首领", ui::kCenter, {0, -250}, {420, ui::touchHeight(w, 120)},
                               ui::kButtonRed, 48);
     levels.btBoss = &boss;
     {

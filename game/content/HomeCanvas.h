@@ -3,6 +3,9 @@
 // kept across scene loads: the home screen's panels and tab bar, the loading
 // screen, and the battle HUD (hidden at home).
 
+#include <initializer_list>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -34,8 +37,47 @@ struct HomeCanvas {
     engine::Ref<Button回城> returnButton;  // "回城Panel": the battle HUD's return
 };
 
-// Level texts of the adventure panel's buttons, in order; "100" is the boss.
+// Level texts of the adventure panel's buttons, in order; the boss's level
+// (kBossLevel, "100") has the button kBossButton instead.
 inline constexpr const char* kLevelButtons[] = {"1", "10", "20", "30", "40", "50", "60", "70", "80", "90"};
+
+// Names and paths of the canvas's objects that the runners, the bot and the
+// tests find by name. The builder names the objects with these, so renaming
+// one breaks the build rather than a run.
+inline constexpr const char* kCanvasName = "Canvas";
+inline constexpr const char* kHudName = "Game森林";  // the battle HUD
+inline constexpr const char* kJoystickName = "Fixed Joystick";
+inline constexpr const char* kJoystickPath = "Canvas/Game森林/Fixed Joystick";
+inline constexpr const char* kReturnButtonName = "回城Panel";  // the battle HUD's return home
+inline constexpr const char* kReturnButtonPath = "Canvas/回城Panel";
+inline constexpr const char* kAdventurePanelName = "冒险Panel";
+inline constexpr const char* kAdventurePanelPath = "Canvas/BottomButtons/冒险Panel";
+inline constexpr const char* kBossButton = "Boss";
+inline constexpr const char* kLoadPanelName = "LoadPanel";  // the loading screen
+inline constexpr const char* kLoadPanelPath = "Canvas/LoadPanel";
+inline constexpr const char* kLoadTextName = "LoadText";  // its progress, then LoadPanel's kLoadReadyText
+inline constexpr const char* kLoadTextPath = "Canvas/LoadPanel/LoadText";
+
+// True when path is the names joined by '/' (the paths above are spelt out
+// so that they read as they are found; these checks keep them in step).
+constexpr bool JoinsNames(std::string_view path, std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names) {
+        if (path.substr(0, name.size()) != name) return false;
+        path.remove_prefix(name.size());
+        if (path.empty()) return true;
+        if (path.front() != '/') return false;
+        path.remove_prefix(1);
+    }
+    return false;
+}
+static_assert(JoinsNames(kJoystickPath, {kCanvasName, kHudName, kJoystickName}));
+static_assert(JoinsNames(kReturnButtonPath, {kCanvasName, kReturnButtonName}));
+static_assert(JoinsNames(kAdventurePanelPath, {kCanvasName, "BottomButtons", kAdventurePanelName}));
+static_assert(JoinsNames(kLoadPanelPath, {kCanvasName, kLoadPanelName}));
+static_assert(JoinsNames(kLoadTextPath, {kCanvasName, kLoadPanelName, kLoadTextName}));
+
+// The path of the adventure panel's button for a level ("1" ... "90", or the boss's "100").
+std::string LevelButtonPath(std::string_view level);
 
 HomeCanvas buildHomeCanvas(engine::World& world);
 

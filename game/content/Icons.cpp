@@ -11,6 +11,8 @@
 
 #include <glm/glm.hpp>
 
+#include "data/Catalogue.h"
+
 namespace game {
 
 namespace {
@@ -350,7 +352,7 @@ std::shared_ptr<engine::Sprite> makeIcon(const std::string& type, int star, cons
     drawFrame(r, star);
     const Palette p = gradedPalette(star);
     Raster item(kIconSize);
-    if (type == "BloodBottle")
+    if (type == kPotionType)
         drawBottle(item, p, star);
     else if (auto it = kEquipDrawers.find(type); it != kEquipDrawers.end())
         it->second(item, p);
@@ -392,7 +394,7 @@ struct IconSet {
 
 IconSet buildIcons() {
     IconSet set;
-    for (int star = 1; star <= 5; ++star) set.names.push_back("BloodBottleStar" + std::to_string(star));
+    for (int star = 1; star <= 5; ++star) set.names.push_back(ItemName(kPotionType, star));
     for (int star = 1; star <= 5; ++star)
         for (const char* type : kTypesInOrder) set.names.push_back(std::string(type) + "Star" + std::to_string(star));
     for (const std::string& name : set.names) {

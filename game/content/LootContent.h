@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "data/Catalogue.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 
@@ -13,7 +14,7 @@ namespace game {
 
 inline constexpr const char* kLootFolder = "Loot";
 inline constexpr const char* kChestTemplate = "Chest";
-inline constexpr const char* kBottleTemplate = "BloodBottle";
+inline constexpr const char* kBottleTemplate = kPotionType;  // named after the item it holds
 
 // Registers both templates (once per world).
 void registerLootContent(engine::World& world);

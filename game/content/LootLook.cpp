@@ -1,6 +1,7 @@
 #include "content/LootLook.h"
 
 #include "content/HeroModels.h"
+#include "data/Catalogue.h"
 
 namespace game {
 

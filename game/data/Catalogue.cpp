@@ -29,7 +29,7 @@ std::string ItemName(const std::string& type, int star) { return type + "Star" +
 ItemList MakePotions() {
     ItemList list;
     for (const PotionRow& p : kPotions)
-        list.push_back(std::make_shared<DataItem>("BloodBottle", ItemName("BloodBottle", p.star), p.value, 0,
+        list.push_back(std::make_shared<DataItem>(kPotionType, ItemName(kPotionType, p.star), p.value, 0,
                                                   p.attribute, 0, 1, true, p.star));
     return list;
 }

@@ -12,6 +12,9 @@ namespace game {
 
 using ItemList = std::vector<std::shared_ptr<DataItem>>;
 
+// The potions' item type; their names are ItemName(kPotionType, star).
+inline constexpr const char* kPotionType = "BloodBottle";
+
 // "BloodBottleStar1" to "BloodBottleStar5", in that order.
 ItemList MakePotions();
 

@@ -105,7 +105,7 @@ void DataManager::Awake() {
         store.RemoveLeftovers(names);
     }
     LoadAll();
-    RepairKnapsack();
+    repairKnapsack();
     w.dontDestroyOnLoad(gameObject());
 }
 
@@ -161,7 +161,7 @@ void DataManager::InitData() {
     empties(listData打造, 1);
 }
 
-void DataManager::RepairKnapsack() {
+void DataManager::repairKnapsack() {
     for (auto& slot : listDataKnapsack)
         if (slot && slot->Count() < 0) slot = MakeEmptySlot(kPlaceholderRepaired);
 }
@@ -181,7 +181,7 @@ std::optional<std::string> DataManager::解密(std::string_view text) const {
 // ---------------------------------------------------------------- save files
 
 template <class T>
-std::optional<SaveFile> DataManager::Encode(const std::vector<std::shared_ptr<T>>& list, const std::string& path) {
+std::optional<SaveFile> DataManager::encode(const std::vector<std::shared_ptr<T>>& list, const std::string& path) {
     const std::string json = ToJsonArray(list);
     std::string text;
     if (UnescapeKeepsJson(json)) {
@@ -216,7 +216,7 @@ std::optional<SaveFile> DataManager::Encode(const std::vector<std::shared_ptr<T>
 template <class T>
 bool DataManager::SaveData(const std::vector<std::shared_ptr<T>>& list, const std::string& path) {
     if (!live_ || !key_) return false;
-    auto file = Encode(list, path);
+    auto file = encode(list, path);
     if (!file) return false;
     SaveStore store(*fs_, world().dataDirectory(), world().log());
     if (InSet(path)) return store.WriteSet({std::move(*file)}, set_);
@@ -226,16 +226,16 @@ bool DataManager::SaveData(const std::vector<std::shared_ptr<T>>& list, const st
 bool DataManager::SaveAll() {
     if (!live_ || !key_) return false;
     std::vector<SaveFile> files;
-    auto add = [&](auto& list, const char* path) {
-        auto f = Encode(list, path);
-        if (f) files.push_back(std::move(*f));
-        return f.has_value();
-    };
-    const bool encoded = add(listDataPlayer, "/Player.txt") && add(listDataShop, "/Shop.txt") &&
-                         add(listDataKnapsack, "/Knapsack.txt") && add(listDataEquip, "/Equip.txt") &&
-                         add(listDataAction, "/Action.txt") && add(listData强化, "/QiangHua.txt") &&
-                         add(listData打造, "/DaZao.txt");
-    if (!encoded) return false;
+    for (std::size_t i = 0; i < kSaveFileCount; ++i) {
+        bool encoded = false;
+        VisitSaveList(i, [&](const auto& list) {
+            auto f = encode(list, kSaveFiles[i].path);
+            encoded = f.has_value();
+            if (f) files.push_back(std::move(*f));
+        });
+        // The first file that cannot be saved keeps the whole previous set.
+        if (!encoded) return false;
+    }
     SaveStore store(*fs_, world().dataDirectory(), world().log());
     return store.WriteSet(files, set_);
 }
@@ -257,12 +257,9 @@ bool DataManager::LoadData(std::vector<std::shared_ptr<T>>& list, const std::str
 void DataManager::LoadAll() {
     if (!live_ || !key_) return;
     const std::string& key = *key_;
-    // The lists in the order of kSaveFileNames.
-    SlotList* const slots[] = {&listDataShop, &listDataKnapsack, &listDataEquip, &listDataAction, &listData强化,
-                               &listData打造};
     auto decode = [&](std::size_t i, const std::string& content, std::string& reason) {
-        return i == 0 ? ParseSave<DataPlayer>(content, key, reason, nullptr)
-                      : ParseSave<DataSlot>(content, key, reason, nullptr);
+        return kSaveFiles[i].hero ? ParseSave<DataPlayer>(content, key, reason, nullptr)
+                                  : ParseSave<DataSlot>(content, key, reason, nullptr);
     };
     SaveStore store(*fs_, world().dataDirectory(), world().log());
     store.LoadSet({std::begin(kSaveFileNames), std::end(kSaveFileNames)}, decode, set_);
@@ -270,14 +267,11 @@ void DataManager::LoadAll() {
     for (std::size_t i = 0; i < set_.base.size(); ++i) {
         const auto& content = set_.base[i].content;
         if (!content) continue;
-        std::string reason;
-        if (i == 0) {
-            PlayerList records;
-            if (ParseSave<DataPlayer>(*content, key, reason, &records)) Overlay(listDataPlayer, records);
-        } else {
-            SlotList records;
-            if (ParseSave<DataSlot>(*content, key, reason, &records)) Overlay(*slots[i - 1], records);
-        }
+        VisitSaveList(i, [&](auto& list) {
+            std::remove_reference_t<decltype(list)> records;
+            std::string reason;
+            if (ParseSave(*content, key, reason, &records)) Overlay(list, records);
+        });
     }
 }
 

@@ -12,6 +12,8 @@
 // records through Instance and change them in place; no list ever changes
 // length after InitData.
 
+#include <array>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,10 +40,6 @@ inline constexpr std::size_t kShopSlots = 30;
 inline constexpr std::size_t kKnapsackSlots = 30;
 inline constexpr std::size_t kEquipSlots = 6;
 inline constexpr std::size_t kActionSlots = 5;
-
-// The seven save files, in the order they are read and written.
-inline constexpr const char* kSaveFileNames[] = {"/Player.txt", "/Shop.txt",     "/Knapsack.txt", "/Equip.txt",
-                                                 "/Action.txt", "/QiangHua.txt", "/DaZao.txt"};
 
 class DataManager : public engine::Component {
 public:
@@ -105,6 +103,9 @@ public:
     bool SaveAll();
     // Reads the seven files as one set (see SaveStore), each into its list.
     void LoadAll();
+    // Calls visit(list) with the list the save file kSaveFiles[index] holds.
+    template <class F>
+    void VisitSaveList(std::size_t index, F&& visit);
 
     // What went wrong reading the save files at start-up (files damaged and
     // kept aside, files that could not be read, a previous set loaded), one
@@ -127,13 +128,45 @@ public:
 
 private:
     template <class T>
-    std::optional<SaveFile> Encode(const std::vector<std::shared_ptr<T>>& list, const std::string& path);
-    void RepairKnapsack();
+    std::optional<SaveFile> encode(const std::vector<std::shared_ptr<T>>& list, const std::string& path);
+    void repairKnapsack();
 
     std::shared_ptr<FileSystem> fs_;
     SaveSetState set_;  // what the start-up found, for the run's saves
     std::optional<std::string> key_;
     bool live_ = false;
 };
+
+// Which list goes to which save file, in the order the set is read and
+// written: the hero's file first, then the six slot lists. SaveAll and
+// LoadAll both walk this table.
+struct SaveFileList {
+    const char* path;
+    PlayerList DataManager::*hero;  // the hero's file, else nullptr
+    SlotList DataManager::*slots;   // a slot list's file, else nullptr
+};
+inline constexpr SaveFileList kSaveFiles[] = {
+    {"/Player.txt", &DataManager::listDataPlayer, nullptr},  {"/Shop.txt", nullptr, &DataManager::listDataShop},
+    {"/Knapsack.txt", nullptr, &DataManager::listDataKnapsack}, {"/Equip.txt", nullptr, &DataManager::listDataEquip},
+    {"/Action.txt", nullptr, &DataManager::listDataAction},   {"/QiangHua.txt", nullptr, &DataManager::listData强化},
+    {"/DaZao.txt", nullptr, &DataManager::listData打造},
+};
+inline constexpr std::size_t kSaveFileCount = std::size(kSaveFiles);
+
+// The seven save files' names, in the order of kSaveFiles.
+inline constexpr std::array<const char*, kSaveFileCount> kSaveFileNames = [] {
+    std::array<const char*, kSaveFileCount> names{};
+    for (std::size_t i = 0; i < kSaveFileCount; ++i) names[i] = kSaveFiles[i].path;
+    return names;
+}();
+
+template <class F>
+void DataManager::VisitSaveList(std::size_t index, F&& visit) {
+    const SaveFileList& file = kSaveFiles[index];
+    if (file.hero)
+        visit(this->*file.hero);
+    else
+        visit(this->*file.slots);
+}
 
 }  // namespace game

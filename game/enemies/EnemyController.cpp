@@ -352,13 +352,12 @@ void EnemyController::DeathSteps() {
 }
 
 void EnemyController::CreatItem() {
-    randomNum = world().random().intInclusive(1, 100);
-    if (randomNum >= 51)
-        current掉落物品 = nullptr;
-    else if (randomNum >= 11)
-        current掉落物品 = chestPrefab;
-    else
-        current掉落物品 = bolldPrefab;
+    randomNum = world().random().intInclusive(1, kDropRollEnd);
+    switch (DropForRoll(randomNum)) {
+        case DropKind::None: current掉落物品 = nullptr; break;
+        case DropKind::Chest: current掉落物品 = chestPrefab; break;
+        case DropKind::Bottle: current掉落物品 = bolldPrefab; break;
+    }
 
     BattleStats& stats = world().service<BattleStats>();
     if (!current掉落物品) {

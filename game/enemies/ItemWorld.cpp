@@ -34,9 +34,9 @@ const ItemList* starList(const DataManager& dm, int grade) {
 }  // namespace
 
 DropKind DropForRoll(int roll) {
-    if (roll >= 51) return DropKind::None;
-    if (roll >= 11) return DropKind::Chest;
-    return DropKind::Bottle;
+    for (const DropBand& band : kDropBands)
+        if (roll <= band.last) return band.kind;
+    return DropKind::None;
 }
 
 int ChestGrade(int enemyStar, int roll) {

@@ -1,3 +1,4 @@
+#include "data/Catalogue.h"
 #include "flow/FirstRunGuide.h"
 
 #include "data/DataManager.h"
@@ -36,7 +37,7 @@ bool FirstRunGuide::StepDone(int step) {
         return holds(dm->listDataEquip, kSwordPosition, "Sword");
     case 1:
         for (std::size_t i = 0; i < dm->listDataAction.size(); ++i)
-            if (holds(dm->listDataAction, i, "BloodBottle")) return true;
+            if (holds(dm->listDataAction, i, kPotionType)) return true;
         return false;
     case 2: {
         const GameManager* gm = GameManager::Instance.get();

@@ -45,7 +45,7 @@ engine::Routine LoadPanel::LoadScene() {
         if (auto* t = loadText.get()) t->text = percentText(progress);
         if (progress >= 0.9f) {
             if (auto* s = loadSlider.get()) s->setValue(1.0f);
-            if (auto* t = loadText.get()) t->text = "加载完成 请点击任意位置";
+            if (auto* t = loadText.get()) t->text = kLoadReadyText;
             if (world().input().pointerDown) {
                 load_->allowSceneActivation = true;
                 for (auto* ref : {&actionPanel, &joystickPanel, &playerInfoPlayer, &rawImage, &回城Panel})

@@ -12,6 +12,9 @@
 
 namespace game {
 
+// What the progress text says once the battle has loaded and waits for a tap.
+inline constexpr const char* kLoadReadyText = "加载完成 请点击任意位置";
+
 class LoadPanel : public engine::Component {
 public:
     // Authored with the scene.

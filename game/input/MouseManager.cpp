@@ -1,5 +1,6 @@
 #include "input/MouseManager.h"
 
+#include "content/HomeCanvas.h"
 #include "engine/Camera.h"
 #include "engine/Pool.h"
 #include "engine/World.h"
@@ -28,11 +29,11 @@ void MouseManager::Awake() {
 
 void MouseManager::Start() {
     if (!live_) return;
-    engine::GameObject* canvas = world().find("Canvas");
-    engine::Transform* hud = canvas ? canvas->transform().find("Game森林") : nullptr;
-    engine::Transform* stick = hud ? hud->find("Fixed Joystick") : nullptr;
+    engine::GameObject* canvas = world().find(kCanvasName);
+    engine::Transform* hud = canvas ? canvas->transform().find(kHudName) : nullptr;
+    engine::Transform* stick = hud ? hud->find(kJoystickName) : nullptr;
     joystick = stick ? stick->gameObject().getComponent<engine::ui::Joystick>() : nullptr;
-    if (!joystick) world().log().warning("MouseManager: no joystick at Canvas/Game森林/Fixed Joystick; input is off");
+    if (!joystick) world().log().warning(std::string("MouseManager: no joystick at ") + kJoystickPath + "; input is off");
 }
 
 void MouseManager::Update() {

@@ -43,7 +43,7 @@ public:
     MouseHit hit;                             // the last world hit of that ray
     float horizontal = 0.0f;                  // joystick readings of this frame
     float vertical = 0.0f;
-    engine::Ref<engine::ui::Joystick> joystick;  // "Canvas/Game森林/Fixed Joystick", found at start
+    engine::Ref<engine::ui::Joystick> joystick;  // at kJoystickPath, found at start
 
     void Awake() override;
     // Finds the joystick under the persistent canvas.

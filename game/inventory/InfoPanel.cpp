@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "audio/AudioManager.h"
+#include "data/Catalogue.h"
 #include "data/DataManager.h"
 #include "engine/World.h"
 #include "flow/GameManager.h"
@@ -83,7 +84,7 @@ void InfoPanel::SetButton() {
         setText(textBtShop, "取  回");
     } else if (type == SlotType::Knapsack) {
         std::shared_ptr<DataSlot>* entry = shown();
-        const bool potion = entry && ItemOf(**entry).Type() == "BloodBottle";
+        const bool potion = entry && ItemOf(**entry).Type() == kPotionType;
         show(btEquip.get(), true);
         setText(textBtEquip, potion ? "使  用" : "装  备");
         // The shop is reached from the home screen only.
@@ -117,7 +118,7 @@ void InfoPanel::RefreshUI() {
     const std::string level = "等级:" + std::to_string(item.Level());
     const std::string critical = "暴击率:" + std::to_string(item.CriticalChance());
     const std::string attribute = std::to_string(item.Attribute());
-    if (type == "BloodBottle") {
+    if (type == kPotionType) {
         setText(textLevel, "等级:无");
         setText(text暴击率, "暴击率:无");
         setText(textAttrubute, "恢复生命:" + std::to_string(恢复血量));
@@ -142,7 +143,7 @@ void InfoPanel::RefreshUI() {
         t->color = grade;
     }
     const bool equippable = equipPositionOf(type) >= 0;
-    setText(textKind, "种类:" + itemKindName(item) + (type == "BloodBottle" ? "" : equippable ? "  可装备" : "  不可装备"));
+    setText(textKind, "种类:" + itemKindName(item) + (type == kPotionType ? "" : equippable ? "  可装备" : "  不可装备"));
     RefreshComparison(item);
 }
 
@@ -203,7 +204,7 @@ void InfoPanel::OnButtonEquip() {
             }
         if (type == "Staff" || type == "Axe" || type == "Hammer" || type == "Bow") {
             if (AudioManager* audio = AudioManager::Instance.get()) audio->Error();
-        } else if (type == "BloodBottle") {
+        } else if (type == kPotionType) {
             UsableBloodBottle();
         }
     } else if (IsEquipSlot(h->slotType)) {
@@ -245,7 +246,7 @@ void InfoPanel::ClickEquipForEquip() {
 void InfoPanel::UsableBloodBottle() {
     SlotHolder* h = currentSlotHolder.get();
     std::shared_ptr<DataSlot>* entry = shown();
-    if (!h || !entry || ItemOf(**entry).Type() != "BloodBottle") return;
+    if (!h || !entry || ItemOf(**entry).Type() != kPotionType) return;
     DataSlot& slot = **entry;
     // The panel may outlive its stack (moved away or sold meanwhile); an
     // empty slot is never drunk from, so no count goes below 0.

@@ -1,6 +1,7 @@
 #include "inventory/ItemClick.h"
 
 #include "audio/AudioManager.h"
+#include "data/Catalogue.h"
 #include "data/DataManager.h"
 #include "engine/GameObject.h"
 #include "flow/GameManager.h"
@@ -57,7 +58,7 @@ void ItemClick::UsableBloodBottle() {
     DataSlot& slot = **entry;
     const DataItem& item = ItemOf(slot);
     // The used-up record stays in an action-bar slot; a tap on it heals nothing.
-    if (item.Type() != "BloodBottle" || slot.Count() < 1) return;
+    if (item.Type() != kPotionType || slot.Count() < 1) return;
     slot.SetCount(slot.Count() - 1);
     if (ItemUI* view = h->itemUI.get()) view->RefreshUI(view->slotNumber);
     GameManager* gm = GameManager::Instance.get();

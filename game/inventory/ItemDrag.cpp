@@ -1,6 +1,7 @@
 #include "inventory/ItemDrag.h"
 
 #include "audio/AudioManager.h"
+#include "data/Catalogue.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
@@ -95,7 +96,7 @@ void ItemDrag::DropOn(SlotHolder& holder) {
             world().log().info("类型不一至 不能交换");
         break;
     case SlotType::Action:
-        if (CheckTypeCurrent("BloodBottle")) SwapItem();
+        if (CheckTypeCurrent(kPotionType)) SwapItem();
         break;
     case SlotType::Sword:
     case SlotType::Shield:
@@ -107,7 +108,7 @@ void ItemDrag::DropOn(SlotHolder& holder) {
         break;
     case SlotType::强化:
     case SlotType::打造:
-        if (source->slotType == SlotType::Knapsack && draggedType != "BloodBottle") SwapItem();
+        if (source->slotType == SlotType::Knapsack && draggedType != kPotionType) SwapItem();
         break;
     }
     source->RefreshData();

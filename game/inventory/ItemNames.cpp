@@ -1,3 +1,4 @@
+#include "data/Catalogue.h"
 #include "inventory/ItemNames.h"
 
 #include <algorithm>
@@ -28,14 +29,14 @@ const Kind* kindOf(std::string_view type) {
 }  // namespace
 
 std::string itemShownName(const DataItem& item) {
-    if (item.Type() == "BloodBottle") return "生命药水";
+    if (item.Type() == kPotionType) return "生命药水";
     if (const Kind* k = kindOf(item.Type()))
         return std::string(kMaterials[std::clamp(item.Star(), 1, 5) - 1]) + std::string(k->name);
     return item.Name();
 }
 
 std::string itemKindName(const DataItem& item) {
-    if (item.Type() == "BloodBottle") return "药水";
+    if (item.Type() == kPotionType) return "药水";
     if (const Kind* k = kindOf(item.Type())) return std::string(k->name);
     return item.Type();
 }

@@ -1,5 +1,7 @@
 #include "inventory/SlotLists.h"
 
+#include "data/Catalogue.h"
+
 namespace game {
 
 SlotList DataManager::*ListMemberOf(SlotType type) {
@@ -38,9 +40,9 @@ bool SlotAccepts(SlotType type, const DataSlot& entry) {
     const std::string& itemType = ItemOf(entry).Type();
     if (IsEquipSlot(type)) return itemType == EquipTypeOf(type);
     switch (type) {
-    case SlotType::Action: return itemType == "BloodBottle";
+    case SlotType::Action: return itemType == kPotionType;
     case SlotType::强化:
-    case SlotType::打造: return itemType != "BloodBottle";
+    case SlotType::打造: return itemType != kPotionType;
     default: return true;
     }
 }

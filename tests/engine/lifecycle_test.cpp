@@ -169,6 +169,21 @@ TEST(TransformTest, ReparentKeepsWorldPlace) {
     EXPECT_NEAR(glm::distance(b.transform().position(), glm::vec3(1, 2, 3)), 0.0f, 1e-4f);
 }
 
+TEST(TransformTest, ReparentLoopIsRefusedAndLogged) {
+    World w;
+    GameObject& a = w.create("A");
+    GameObject& b = w.create("B", &a.transform());
+    GameObject& c = w.create("C", &b.transform());
+    // Onto itself and onto a descendant: each would make a loop.
+    for (GameObject* target : {&a, &c}) {
+        w.log().clear();
+        a.transform().setParent(&target->transform());
+        EXPECT_EQ(a.transform().parent(), nullptr) << target->name();
+        EXPECT_EQ(w.log().count("cannot be parented to \"" + target->name() + "\""), 1u) << target->name();
+    }
+    EXPECT_EQ(c.transform().parent(), &b.transform());
+}
+
 TEST(TransformTest, EulerRoundTripAndForward) {
     World w;
     GameObject& a = w.create("A");

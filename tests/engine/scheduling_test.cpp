@@ -102,6 +102,16 @@ TEST(Invoke, CallsByNameAtDueTimeInDueOrder) {
     EXPECT_FALSE(c.isInvoking("A"));
 }
 
+TEST(Invoke, ANameNobodyAnswersRunsNothingAndIsLogged) {
+    World w;
+    auto& c = w.create("C").addComponent<Caller>();
+    c.invoke("Misspelt", 0.0f);
+    c.invoke("A", 0.0f);
+    w.step(kDt);
+    EXPECT_EQ(c.calls, (std::vector<std::string>{"A@1"}));
+    EXPECT_EQ(w.log().count("delayed call of \"Misspelt\" on \"C\" found no operation"), 1u);
+}
+
 TEST(Invoke, SendMessageReachesEveryComponentThatAnswers) {
     World w;
     auto& o = w.create("C");

@@ -3,6 +3,7 @@
 // and the HUD's widgets turning see-through over a drop.
 #include <set>
 
+#include "content/HomeCanvas.h"
 #include "BattleHudFixture.h"
 #include "flow/HudSeeThrough.h"
 #include "flow/Minimap.h"
@@ -105,7 +106,7 @@ TEST_F(BattleMap, AFingerOnTheMapWalksTheHeroToTheDropUnderItOrToThatPoint) {
 }
 
 TEST_F(BattleMap, AWidgetOverADropTurnsSeeThroughAndStillTakesItsTaps) {
-    const char* back = "Canvas/回城Panel";
+    const char* back = game::kReturnButtonPath;
     auto* seeThrough = world->findAny("Canvas/Game森林")->getComponent<game::HudSeeThrough>();
     ASSERT_NE(seeThrough, nullptr);
     EXPECT_FALSE(seeThrough->faded(*world->findAny(back)));
@@ -113,7 +114,7 @@ TEST_F(BattleMap, AWidgetOverADropTurnsSeeThroughAndStillTakesItsTaps) {
     engine::GameObject& chest = chestAt(groundUnder(rect(back).center()), 2);
     steps(1);
     EXPECT_TRUE(seeThrough->faded(*world->findAny(back)));
-    EXPECT_FALSE(seeThrough->faded(*world->findAny("Canvas/Game森林/Fixed Joystick")));
+    EXPECT_FALSE(seeThrough->faded(*world->findAny(game::kJoystickPath)));
     EXPECT_EQ(world->service<engine::ui::EventSystem>().objectAt(rect(back).center()), world->findAny(back))
         << "it still takes its taps";
     world->destroy(chest);

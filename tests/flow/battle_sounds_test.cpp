@@ -40,7 +40,9 @@ TEST_F(BattleSounds, TheBattlesOwnSoundsPlayOnTheirOwnSourcesUnderTheBattleVolum
     steps(3);
     EXPECT_EQ(plays("Pickup"), 1u);
     for (const auto& p : world->audioPlays())
-        if (p.sourceName == "BlowHit" || p.sourceName == "Pickup") EXPECT_FLOAT_EQ(p.volume, 0.3f) << p.sourceName;
+        if (p.sourceName == "BlowHit" || p.sourceName == "Pickup") {
+            EXPECT_FLOAT_EQ(p.volume, 0.3f) << p.sourceName;
+        }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // button does; input stays stopped, and the dim keeps the HUD's own return
 // button and potion bar reachable.
 #include "BattleFixture.h"
+#include "content/HomeCanvas.h"
 #include "enemies/EnemyController.h"
 #include "flow/DeathPanel.h"
 #include "hero/PlayerController.h"
@@ -61,14 +62,14 @@ TEST_F(Death, InputStaysStoppedAndTheHudsReturnStillWorks) {
     steps(30);
     EXPECT_EQ(heroObject->transform().position(), at);
     // The potion bar and the HUD's return button lie above the dim.
-    for (const char* path : {"Canvas/回城Panel", "Canvas/ActionPanel"}) {
+    for (const char* path : {game::kReturnButtonPath, "Canvas/ActionPanel"}) {
         engine::GameObject* o = world->find(path);
         ASSERT_NE(o, nullptr) << path;
         engine::GameObject* hit =
             world->service<engine::ui::EventSystem>().objectAt(engine::ui::rectOf(*o).screenRect().center());
         EXPECT_TRUE(hit && (hit == o || hit->transform().isChildOf(o->transform()))) << path;
     }
-    tap("Canvas/回城Panel");
+    tap(game::kReturnButtonPath);
     steps(1);
     EXPECT_EQ(world->activeScene(), game::kHomeScene);
     EXPECT_EQ(hero().CurrentHp(), hero().MaxHp());
@@ -82,7 +83,7 @@ TEST_F(Death, ItsReturnRevivesAndTheNextBattleStartsWithoutIt) {
     EXPECT_EQ(world->activeScene(), game::kHomeScene);
     EXPECT_FALSE(gm().isDeath);
     EXPECT_EQ(hero().CurrentHp(), hero().MaxHp());
-    EXPECT_FALSE(shown("Canvas/回城Panel")) << "the return button hid itself, as its own tap does";
+    EXPECT_FALSE(shown(game::kReturnButtonPath)) << "the return button hid itself, as its own tap does";
 
     // Out again; the adventure tab may still be open from the first trip, and
     // the loading text still reads ready from it until the show-fill is over.

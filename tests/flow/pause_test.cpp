@@ -4,6 +4,7 @@
 // 回城 is the return button's return.
 #include "BattleFixture.h"
 #include "audio/AudioManager.h"
+#include "content/HomeCanvas.h"
 #include "flow/RunStats.h"
 
 namespace flowtest {
@@ -132,13 +133,13 @@ TEST_F(Pause, ReturnIsTheReturnButtonsReturn) {
     EXPECT_EQ(world->activeScene(), game::kHomeScene);
     EXPECT_FALSE(world->gameTimePaused());
     EXPECT_FALSE(shown(kPanel));
-    EXPECT_FALSE(shown("Canvas/回城Panel"));
+    EXPECT_FALSE(shown(game::kReturnButtonPath));
     EXPECT_TRUE(shown("Canvas/BottomButtons"));
     EXPECT_EQ(hero().CurrentHp(), 7) << "a living hero comes home with the hit points it has";
 }
 
 TEST_F(Pause, AtHomeAFocusLossOnlyStopsTimeUntilTheFocusComesBack) {
-    tap("Canvas/回城Panel");
+    tap(game::kReturnButtonPath);
     steps(2);
     ASSERT_EQ(world->activeScene(), game::kHomeScene);
     world->focus(false);

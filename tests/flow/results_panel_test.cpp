@@ -1,5 +1,6 @@
 // The results card at home after a battle: that battle's figures until the
 // first tap anywhere, which still reaches what lies under it.
+#include "content/HomeCanvas.h"
 #include "BattleHudFixture.h"
 #include "flow/BattleResults.h"
 
@@ -23,7 +24,7 @@ TEST_F(ResultsPanel, ComingHomeShowsTheBattlesResultsUntilATapAnywhere) {
     chest.transform().setPosition(heroObject().transform().position());
     steps(3);
 
-    tap("Canvas/回城Panel");
+    tap(game::kReturnButtonPath);
     steps(2);
     ASSERT_EQ(world->activeScene(), game::kHomeScene);
     ASSERT_TRUE(results.isOpen());
@@ -65,7 +66,7 @@ TEST_F(ResultsPanel, ComingHomeShowsTheBattlesResultsUntilATapAnywhere) {
     for (const std::string& p : again->problems()) ADD_FAILURE() << p;
     ASSERT_EQ(world->activeScene(), game::kBattleScene);
     steps(10);
-    tap("Canvas/回城Panel");
+    tap(game::kReturnButtonPath);
     steps(2);
     ASSERT_TRUE(results.isOpen());
     EXPECT_EQ(results.last().kills, 0);

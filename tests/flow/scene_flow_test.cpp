@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FlowFixture.h"
+#include "content/HomeCanvas.h"
 #include "flow/CanvasController.h"
 #include "flow/LoadPanel.h"
 
@@ -26,7 +27,7 @@ protected:
         else
             click(std::string(kAdventure) + "/" + level);
     }
-    Text& loadText() { return component<Text>("Canvas/LoadPanel/LoadText"); }
+    Text& loadText() { return component<Text>(game::kLoadTextPath); }
     Slider& loadSlider() { return component<Slider>("Canvas/LoadPanel/LoadSlider"); }
     void tap() { world->input().press({640, 360}); }
     void untap() { world->input().release(); }
@@ -34,7 +35,7 @@ protected:
     void enterBattle(const std::string& level) {
         openAdventureAndPick(level);
         for (int i = 0; i < 2000 && world->activeScene() != game::kBattleScene; ++i) {
-            if (loadText().text == "加载完成 请点击任意位置") tap();
+            if (loadText().text == game::kLoadReadyText) tap();
             steps(1);
             untap();
         }
@@ -76,14 +77,14 @@ TEST_F(SceneFlow, ShowFillEndsAfter55WaitsAt91Percent) {
 TEST_F(SceneFlow, TapBeforeReadyDoesNothingFirstTapAfterEntersBattle) {
     openAdventureAndPick("10");
     steps(6 * 55 + 2);  // into the real load, still below 0.9
-    ASSERT_NE(loadText().text, "加载完成 请点击任意位置");
+    ASSERT_NE(loadText().text, game::kLoadReadyText);
     tap();
     steps(1);
     untap();
     EXPECT_EQ(world->activeScene(), game::kHomeScene);
 
-    for (int i = 0; i < 200 && loadText().text != "加载完成 请点击任意位置"; ++i) steps(1);
-    ASSERT_EQ(loadText().text, "加载完成 请点击任意位置");
+    for (int i = 0; i < 200 && loadText().text != game::kLoadReadyText; ++i) steps(1);
+    ASSERT_EQ(loadText().text, game::kLoadReadyText);
     EXPECT_FLOAT_EQ(loadSlider().value(), 1.0f);
     steps(30);  // waiting at the prompt changes nothing
     EXPECT_EQ(world->activeScene(), game::kHomeScene);
@@ -94,11 +95,11 @@ TEST_F(SceneFlow, TapBeforeReadyDoesNothingFirstTapAfterEntersBattle) {
     EXPECT_EQ(world->activeScene(), game::kBattleScene);
     EXPECT_TRUE(played("BgAttack"));
     EXPECT_FLOAT_EQ(loadSlider().value(), 0.0f);
-    for (const char* shown : {"ActionPanel", "Game森林", "PlayerInfo", "RawImage", "回城Panel"})
+    for (const char* shown : {"ActionPanel", game::kHudName, "PlayerInfo", "RawImage", game::kReturnButtonName})
         EXPECT_TRUE(object(std::string("Canvas/") + shown).activeSelf()) << shown;
     for (const char* hidden : {"LoadPanel", "ImageHead", "BottomButtons/ShopPanel/一键入库"})
         EXPECT_FALSE(object(std::string("Canvas/") + hidden).activeSelf()) << hidden;
-    EXPECT_NE(world->find("Canvas/Game森林/Fixed Joystick"), nullptr);
+    EXPECT_NE(world->find(game::kJoystickPath), nullptr);
 }
 
 TEST_F(SceneFlow, ReturnToTownRevivesOnlyTheDead) {
@@ -113,13 +114,13 @@ TEST_F(SceneFlow, ReturnToTownRevivesOnlyTheDead) {
         hero().SetCurrentHp(c.hpBefore);
         game::GameManager::Instance->isDeath = c.dead;
         world->clearAudioPlays();
-        click("Canvas/回城Panel");
+        click(game::kReturnButtonPath);
         EXPECT_EQ(hero().CurrentHp(), c.hpAfter);
         EXPECT_FALSE(game::GameManager::Instance->isDeath);
         EXPECT_TRUE(played("BgHome"));
         steps(1);
         EXPECT_EQ(world->activeScene(), game::kHomeScene);
-        EXPECT_FALSE(object("Canvas/回城Panel").activeSelf());
+        EXPECT_FALSE(object(game::kReturnButtonPath).activeSelf());
         EXPECT_TRUE(object("Canvas/BottomButtons/ShopPanel").activeSelf());
         EXPECT_TRUE(object("Canvas/BottomButtons").activeSelf());
         EXPECT_FALSE(object("Canvas/Game森林").activeSelf());
@@ -130,7 +131,7 @@ TEST_F(SceneFlow, ReturnToTownRevivesOnlyTheDead) {
 TEST_F(SceneFlow, ComingHomeKeepsOneOfEachSingleton) {
     engine::GameObject* canvas = &game::CanvasController::Instance->gameObject();
     enterBattle("1");
-    click("Canvas/回城Panel");
+    click(game::kReturnButtonPath);
     steps(3);
     int managers = 0, canvases = 0, data = 0;
     for (engine::GameObject* o : world->objects()) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "HeroFixture.h"
+#include "content/HomeCanvas.h"
 
 namespace herotest {
 namespace {
@@ -167,8 +168,8 @@ class RouterWithoutJoystick : public Router {
 protected:
     void beforeBattle() override {
         for (GameObject* root : world->roots())
-            if (root->name() == "Canvas")
-                if (engine::Transform* t = root->transform().find("Game森林/Fixed Joystick")) t->gameObject().setName("Stick");
+            if (root->name() == game::kCanvasName)
+                if (engine::Transform* t = root->transform().find(std::string(game::kHudName) + "/" + game::kJoystickName)) t->gameObject().setName("Stick");
     }
 };
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <utility>
 
+#include "data/Catalogue.h"
 #include "data/SaveSettings.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
@@ -200,9 +201,9 @@ int factorOf(const std::string& type) {
 bool fits(Grid g, int index, const DataItem& item) {
     switch (g) {
     case Grid::Equip: return item.Type() == kEquipOrder[index];
-    case Grid::Action: return item.Type() == "BloodBottle";
+    case Grid::Action: return item.Type() == game::kPotionType;
     case Grid::Enhance:
-    case Grid::Forge: return item.Type() != "BloodBottle";
+    case Grid::Forge: return item.Type() != game::kPotionType;
     default: return true;
     }
 }
@@ -451,7 +452,7 @@ void Session::check() {
                 Require(item.Attribute() == item.Level() * factor, what + ": attribute " +
                                                                        std::to_string(item.Attribute()) + " at level " +
                                                                        std::to_string(item.Level()));
-            if (item.Type() != "BloodBottle")
+            if (item.Type() != game::kPotionType)
                 Require(item.Level() >= 1 && item.Level() <= 20 * item.Star(), what + ": level out of 1..20 per star");
         }
     }
@@ -531,7 +532,7 @@ void Session::workshopChanged(const std::shared_ptr<DataItem>& item, const Deriv
 }
 
 void Session::drinkFrom(const DataSlot& slot) {
-    if (slot.Count() >= 1 && game::ItemOf(slot).Type() == "BloodBottle") units_[game::ItemOf(slot).Name()] -= 1;
+    if (slot.Count() >= 1 && game::ItemOf(slot).Type() == game::kPotionType) units_[game::ItemOf(slot).Name()] -= 1;
 }
 
 // ---------------------------------------------------------------- the steps
@@ -542,7 +543,7 @@ std::string Session::pickUp(const Step& s) {
     if (s.itemKind == kPotion && !s.anySlot) {
         std::vector<int> stars;
         for (const auto& slot : dm.listDataKnapsack)
-            if (slot->Count() >= 1 && game::ItemOf(*slot).Type() == "BloodBottle") stars.push_back(game::ItemOf(*slot).Star());
+            if (slot->Count() >= 1 && game::ItemOf(*slot).Type() == game::kPotionType) stars.push_back(game::ItemOf(*slot).Star());
         if (!stars.empty()) item = catalogue(dm, kPotion, std::clamp(stars[std::size_t(s.pick) % stars.size()], 1, 5));
     }
     if (s.amount > 1 && item->IsStackable()) {
@@ -665,7 +666,7 @@ std::string Session::press(Button b) {
         dest = &dm.listDataKnapsack;
         at = game::FirstEmpty(*dest);
         fullLine = "格子满了";
-    } else if (fromBag && type == "BloodBottle") {
+    } else if (fromBag && type == game::kPotionType) {
         drinkFrom(*shown);
     }
     game_->world().log().clear();
@@ -675,7 +676,7 @@ std::string Session::press(Button b) {
     if (dest && at < 0)
         Require(*entry == shown && game_->world().log().contains(fullLine), what + ": a full list, yet it moved or did not say so");
     if (dest) Require(!game_->infoShown(), what + ": the info panel stayed open");
-    if (fromBag && b == Button::Equip && type == "BloodBottle" && count == 1)
+    if (fromBag && b == Button::Equip && type == game::kPotionType && count == 1)
         Require((*entry)->Count() == 0 && game::ItemOf(**entry).Name() == game::kPlaceholderRepaired && !game_->infoShown(),
                 what + ": the last potion left no placeholder, or the panel stayed open");
     return what;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "content/HomeCanvas.h"
 #include "InputScript.h"
 #include "content/Content.h"
 #include "content/LootContent.h"
@@ -166,7 +167,7 @@ TEST_P(BattleHudShot, TheMapsMarksTheGoalLineAndTheSeeThroughHud) {
     EXPECT_GT(gold, 4) << "the goal line";
 
     // A drop right under the return button: the button turns see-through, the chest shows through it.
-    const engine::ui::Rect back = rect("Canvas/回城Panel");
+    const engine::ui::Rect back = rect(game::kReturnButtonPath);
     const glm::vec2 backAt{back.x + back.width * 0.12f, back.y + back.height * 0.7f};
     const engine::Ray ray = engine::Camera::main(*world)->screenPointToRay(back.center(), world->input().screenSize);
     chest.transform().setPosition(ray.origin + ray.direction * (-ray.origin.y / ray.direction.y));

@@ -13,6 +13,7 @@
 
 #include "InputScript.h"
 #include "content/Content.h"
+#include "content/HomeCanvas.h"
 #include "content/LootContent.h"
 #include "content/LootLook.h"
 #include "data/DataManager.h"
@@ -186,7 +187,7 @@ TEST_P(BattlePanelsShot, TheHitPointBarLootThePausePanelAndTheDeathPanel) {
         for (float fy = 0.3f; fy < 0.7f; fy += 0.05f)
             red += reddish(dead.at({title.x + title.width * fx, title.y + title.height * fy})) ? 1 : 0;
     EXPECT_GT(red, 8) << "the title's strokes";
-    const engine::ui::Rect back = rect("Canvas/回城Panel");
+    const engine::ui::Rect back = rect(game::kReturnButtonPath);
     const glm::vec2 backAt{back.x + back.width * 0.12f, back.y + back.height * 0.7f};
     EXPECT_TRUE(reddish(dead.at(backAt))) << "the HUD's return button " << show(dead.at(backAt));
 }

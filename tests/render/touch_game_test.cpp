@@ -18,6 +18,7 @@
 
 #include "InputScript.h"
 #include "content/Content.h"
+#include "content/HomeCanvas.h"
 #include "content/LootContent.h"
 #include "data/DataManager.h"
 #include "enemies/ItemWorld.h"
@@ -146,7 +147,7 @@ TEST_F(TouchGame, TheFloatingStickSetInTheSettingsCatchesTheThumb) {
     const glm::vec2 thumb{world.input().screenSize.x * 0.3f, world.input().screenSize.y * 0.55f};
     finger(SDL_FINGERDOWN, 5, thumb);
     frames(1);
-    EXPECT_LT(glm::distance(centerOf("Canvas/Game森林/Fixed Joystick"), thumb), 1.0f);
+    EXPECT_LT(glm::distance(centerOf(game::kJoystickPath), thumb), 1.0f);
     for (int i = 1; i <= 6; ++i) {
         finger(SDL_FINGERMOTION, 5, thumb + glm::vec2(20.0f * float(i), 0.0f));
         frames(1);
@@ -155,7 +156,7 @@ TEST_F(TouchGame, TheFloatingStickSetInTheSettingsCatchesTheThumb) {
     EXPECT_GT(heroObject->transform().position().x - start.x, 1.0f) << "the caught stick walks the hero along +x";
     finger(SDL_FINGERUP, 5, thumb);
     frames(2);
-    EXPECT_GT(glm::distance(centerOf("Canvas/Game森林/Fixed Joystick"), thumb), 50.0f) << "back to its corner";
+    EXPECT_GT(glm::distance(centerOf(game::kJoystickPath), thumb), 50.0f) << "back to its corner";
 }
 
 TEST_F(TouchGame, OneFingerHoldsTheJoystickWhileAnotherTapsReturn) {
@@ -168,7 +169,7 @@ TEST_F(TouchGame, OneFingerHoldsTheJoystickWhileAnotherTapsReturn) {
     const glm::vec3 start = heroObject->transform().position();
 
     // Finger 1 pushes the stick to the right and holds it.
-    const glm::vec2 stick = centerOf("Canvas/Game森林/Fixed Joystick");
+    const glm::vec2 stick = centerOf(game::kJoystickPath);
     finger(SDL_FINGERDOWN, 1, stick);
     frames(1);
     for (int i = 1; i <= 6; ++i) {
@@ -180,7 +181,7 @@ TEST_F(TouchGame, OneFingerHoldsTheJoystickWhileAnotherTapsReturn) {
     EXPECT_GT(moved.x - start.x, 1.0f) << "the held stick walks the hero along +x";
 
     // Finger 2 taps the return button while finger 1 still holds the stick.
-    tap(2, centerOf("Canvas/回城Panel"));
+    tap(2, centerOf(game::kReturnButtonPath));
     frames(2);
     EXPECT_EQ(world.activeScene(), game::kHomeScene);
     finger(SDL_FINGERUP, 1, stick);
@@ -232,7 +233,7 @@ TEST_F(TouchGame, AFingerOnTheMapFetchesADropAndTheResultsCardClosesOnTheNextFin
     for (int i = 0; i < 60 * 10 && drop.get(); ++i) frames(1);
     EXPECT_EQ(drop.get(), nullptr) << "the hero walked to the drop and picked it up";
 
-    tap(2, centerOf("Canvas/回城Panel"));
+    tap(2, centerOf(game::kReturnButtonPath));
     frames(2);
     ASSERT_EQ(world.activeScene(), game::kHomeScene);
     game::BattleResults& results = *world.find("Canvas")->getComponent<game::BattleResults>();

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "content/HomeCanvas.h"
 #include "InputScript.h"
 #include "content/Content.h"
 #include "data/DataManager.h"
@@ -145,8 +146,8 @@ TEST_P(TouchShot, TheSettingsPanelTheCountBadgeAndTheLeftHandedHud) {
     ASSERT_EQ(world->activeScene(), game::kBattleScene);
     steps(60);
     const Shot hud = draw("battle_left_handed");
-    const engine::ui::Rect stick = rect("Canvas/Game森林/Fixed Joystick");
-    const engine::ui::Rect back = rect("Canvas/回城Panel");
+    const engine::ui::Rect stick = rect(game::kJoystickPath);
+    const engine::ui::Rect back = rect(game::kReturnButtonPath);
     EXPECT_GT(stick.x, float(hud.w) * 0.5f) << "the stick in the right half";
     EXPECT_LT(back.x + back.width, float(hud.w) * 0.5f) << "the return button in the left half";
     const glm::vec2 backAt{back.x + back.width * 0.12f, back.y + back.height * 0.7f};

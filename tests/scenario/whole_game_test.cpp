@@ -11,6 +11,7 @@
 
 #include "InputScript.h"
 #include "content/Content.h"
+#include "content/HomeCanvas.h"
 #include "data/DataManager.h"
 #include "engine/World.h"
 #include "flow/GameManager.h"
@@ -123,7 +124,7 @@ TEST_F(WholeGame, FromTheStartScreenThroughHomeToABattleAndBack) {
     EXPECT_EQ(game::GameManager::Instance->currentEnemyLevel, "1");
     EXPECT_FALSE(world.findAllWithTag("Enemy").empty());
     ASSERT_NE(world.findWithTag("Player"), nullptr);
-    play("click Canvas/回城Panel\nwaitscene GameHome 5\nwait 0.5\n");
+    play(std::string("click ") + game::kReturnButtonPath + "\nwaitscene GameHome 5\nwait 0.5\n");
     EXPECT_EQ(world.activeScene(), game::kHomeScene);
     EXPECT_EQ(world.findWithTag("Player"), nullptr);
     EXPECT_EQ(dm().listDataEquip.at(0)->DataItem()->Name(), "SwordStar1") << "the sword stays worn";

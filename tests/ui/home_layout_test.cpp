@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/HomeCanvas.h"
 #include "InputScript.h"
 #include "content/Content.h"
 #include "data/DataManager.h"
@@ -189,8 +190,8 @@ TEST_P(HomeLayout, BattleHudHoldsInBothHands) {
     ASSERT_EQ(world->activeScene(), game::kBattleScene);
     steps(30);
     expectTargetsHold("right-handed battle HUD");
-    const Rect stickRight = rectOf(object("Canvas/Game森林/Fixed Joystick")).screenRect();
-    const Rect backRight = rectOf(object("Canvas/回城Panel")).screenRect();
+    const Rect stickRight = rectOf(object(game::kJoystickPath)).screenRect();
+    const Rect backRight = rectOf(object(game::kReturnButtonPath)).screenRect();
 
     world->prefs().setFloat(game::TouchSettings::kLeftHandedKey, 1.0f);
     steps(2);
@@ -202,8 +203,8 @@ TEST_P(HomeLayout, BattleHudHoldsInBothHands) {
     component<Button>("Canvas/PausePanel/Box/Button继续").press();
     steps(1);
     const glm::vec2 screen = world->input().screenSize;
-    const Rect stickLeft = rectOf(object("Canvas/Game森林/Fixed Joystick")).screenRect();
-    const Rect backLeft = rectOf(object("Canvas/回城Panel")).screenRect();
+    const Rect stickLeft = rectOf(object(game::kJoystickPath)).screenRect();
+    const Rect backLeft = rectOf(object(game::kReturnButtonPath)).screenRect();
     // Mirrored about the screen's middle, at the same height and size.
     EXPECT_NEAR(stickLeft.center().x, screen.x - stickRight.center().x, 1.0f);
     EXPECT_NEAR(stickLeft.center().y, stickRight.center().y, 1.0f);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "content/HomeCanvas.h"
 #include "audio/AudioManager.h"
 #include "content/Content.h"
 #include "engine/Prefs.h"
@@ -136,7 +137,7 @@ TEST(TouchSettingsRead, OutOfRangeOrMissingValuesReadAsTheirDefaults) {
 // ---- in battle
 class TouchHud : public flowtest::BattleFixture {
 protected:
-    Joystick& stick() { return component<Joystick>("Canvas/Game森林/Fixed Joystick"); }
+    Joystick& stick() { return component<Joystick>(game::kJoystickPath); }
     Rect stickRect() { return rectOf(stick().gameObject()).screenRect(); }
     void set(const char* key, float v) {
         world->prefs().setFloat(key, v);

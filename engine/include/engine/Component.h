@@ -60,7 +60,7 @@ public:
     bool callOperation(std::string_view name);
     bool answers(std::string_view name) const;
     // Calls the named operation after `delay` seconds of game time, unless the
-    // component is gone by then.
+    // component is gone by then; a name it does not answer to then is logged as an error.
     void invoke(std::string name, float delay);
     void cancelInvoke(std::string_view name = {});
     bool isInvoking(std::string_view name) const;

@@ -52,6 +52,7 @@ public:
     // ---- hierarchy
     Transform* parent() const { return parent_; }
     // Re-parents; with keepWorld the object stays where it is on screen/in the world.
+    // A parent that is this object or below it would make a loop: refused, with an error in the log.
     void setParent(Transform* parent, bool keepWorld = true);
     std::size_t childCount() const { return children_.size(); }
     Transform* child(std::size_t index) const { return index < children_.size() ? children_[index] : nullptr; }

@@ -5,17 +5,20 @@
 //
 // One frame, in this order (step()):
 //   1. Start for components that have not started and are active;
-//   2. systems of the phase BeforeUpdate (UI events, physics triggers);
+//   2. systems of the phase BeforeUpdate (UI events, physics triggers, game
+//      services delivering answers);
 //   3. Update;
 //   4. timed routines resume;
 //   5. delayed calls and delayed destructions that are due;
-//   6. systems of the phase AfterUpdate (navigation, animation);
+//   6. systems of the phase AfterUpdate (pooled releases, navigation, animation);
 //   7. LateUpdate;
-//   8. systems of the phase EndOfFrame (world-space UI facing the camera);
+//   8. systems of the phase EndOfFrame (game watchers, world-space UI facing the camera);
 //   9. deferred destruction;
-//  10. background loads advance, and a pending scene switch happens.
+//  10. the audio backend advances its sources;
+//  11. background loads advance, and a pending scene switch happens.
 // Input edges are cleared after the frame. Nothing is destroyed while the
-// hierarchy is walked: destruction is queued and runs in step 9.
+// hierarchy is walked: destruction is queued and runs in step 9. Inside a
+// phase, systems run by the order in SystemOrder below, lowest first.
 //
 // Game time can be paused (setGameTimePaused): frames still step, starts,
 // the UI's systems and deferred destruction still run and scenes still
@@ -46,6 +49,33 @@
 namespace engine {
 
 enum class Phase { BeforeUpdate, AfterUpdate, EndOfFrame };
+
+// Where each system sits inside its phase (addSystem's order), in one table
+// so the order can be read without a search. Lower runs first.
+struct SystemOrder {
+    // ---- Phase::BeforeUpdate
+    // Pointer events first, so every Update of the frame sees this frame's taps.
+    static constexpr int kUiEvents = -1000;
+    // Trigger entries next, so other systems of the phase see this frame's contacts.
+    static constexpr int kPhysics = -100;
+    // Game services that hand answers to components, after the UI and triggers.
+    static constexpr int kGameDelivery = 100;
+
+    // ---- Phase::AfterUpdate
+    // Pooled objects whose release fell due go back first, just after the
+    // world's delayed destruction, so no agent or animator steps them again.
+    static constexpr int kPool = -1000;
+    // Agents move before animation, so animators read this frame's speeds.
+    static constexpr int kNavigation = 0;
+    // Animation last: its events see positions the frame has settled.
+    static constexpr int kAnimation = 100;
+
+    // ---- Phase::EndOfFrame
+    // Game watchers that read the frame's outcome (levels, deaths) after LateUpdate.
+    static constexpr int kGameWatch = 0;
+    // World-space UI faces the camera last, once every mover has moved.
+    static constexpr int kUiFaceCamera = 1000;
+};
 
 // A scene loading in the background. Progress rises over a few frames and
 // holds at 0.9 while activation is not allowed; once allowed, the scene
@@ -173,7 +203,11 @@ public:
     void clearAudioPlays() { audioPlays_.clear(); }
     static constexpr std::size_t kAudioRecords = 1024;
 
-    // ---- internals used by GameObject and Component
+private:
+    // ---- internals: the game reaches these through GameObject, Component and Pool
+    friend class GameObject;
+    friend class Component;
+    friend class Pool;
     void componentAttached(Component& c);
     void activated(GameObject& object);
     void deactivated(GameObject& object);
@@ -186,7 +220,6 @@ public:
     void cancelInvoke(const Component& owner, std::string_view name);
     bool isInvoking(const Component& owner, std::string_view name) const;
 
-private:
     struct RoutineEntry {
         Ref<Component> owner;
         std::string name;

@@ -9,15 +9,6 @@ namespace engine {
 namespace {
 // Slack for "has played this far": 60 frames of 1/60 s reach 1.0 despite rounding.
 constexpr double kTimeSlack = 1e-6;
-
-const char* kindName(AnimatorParameterType t) {
-    switch (t) {
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
-    }
-    return "?";
-}
 }  // namespace
 
 Animator::Animator(std::shared_ptr<const AnimatorController> controller) { bind(std::move(controller)); }
@@ -87,8 +78,8 @@ int Animator::lookup(std::string_view name, AnimatorParameterType type, bool rea
         world().log().warning(where + "controller \"" + controller_->name() + "\" has no parameter \"" +
                               std::string(name) + "\"; " + use + " ignored");
     else
-        world().log().warning(where + "parameter \"" + std::string(name) + "\" is a " + kindName(found) + ", not a " +
-                              kindName(type) + "; " + use + " ignored");
+        world().log().warning(where + "parameter \"" + std::string(name) + "\" is a " + parameterTypeName(found) + ", not a " +
+                              parameterTypeName(type) + "; " + use + " ignored");
     return -1;
 }
 
@@ -416,7 +407,7 @@ void Animator::OnDestroy() {
 // ---------------------------------------------------------------- system
 
 AnimatorSystem::AnimatorSystem(World& world) : world_(world) {
-    hook_ = world_.addSystem(Phase::AfterUpdate, Animator::kSystemOrder, [this](float dt) { evaluate(dt); });
+    hook_ = world_.addSystem(Phase::AfterUpdate, SystemOrder::kAnimation, [this](float dt) { evaluate(dt); });
 }
 
 AnimatorSystem::~AnimatorSystem() {

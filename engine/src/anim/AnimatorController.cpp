@@ -7,16 +7,16 @@ namespace engine {
 namespace {
 // Shortest clip accepted; a clip without length would loop without end.
 constexpr float kMinClipLength = 1e-3f;
+}  // namespace
 
-const char* kindName(AnimatorParameterType t) {
-    switch (t) {
+const char* parameterTypeName(AnimatorParameterType type) {
+    switch (type) {
         case AnimatorParameterType::Float: return "float";
         case AnimatorParameterType::Bool: return "bool";
         case AnimatorParameterType::Trigger: return "trigger";
     }
     return "?";
 }
-}  // namespace
 
 // ---------------------------------------------------------------- transitions
 
@@ -44,7 +44,7 @@ AnimatorTransition& AnimatorTransition::when(std::string_view parameter, Animato
         if (fits)
             c.parameter = p;
         else
-            owner_->problem("a transition tests the " + std::string(kindName(type)) + " parameter \"" +
+            owner_->problem("a transition tests the " + std::string(parameterTypeName(type)) + " parameter \"" +
                             std::string(parameter) + "\" in a way that kind does not allow; it never fires");
     }
     conditions.push_back(c);

@@ -161,7 +161,7 @@ dtObstacleAvoidanceParams avoidanceFor(int band) {
 // ================================================================ the service
 
 NavMesh::NavMesh(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
-    impl_->systemId = world_.addSystem(Phase::AfterUpdate, 0, [this](float dt) { update(dt); });
+    impl_->systemId = world_.addSystem(Phase::AfterUpdate, SystemOrder::kNavigation, [this](float dt) { update(dt); });
 }
 
 NavMesh::~NavMesh() {

@@ -494,7 +494,7 @@ struct Physics::Impl {
 // ---------------------------------------------------------------- service
 
 Physics::Physics(World& world) : world_(world), impl_(std::make_unique<Impl>(world)) {
-    systemId_ = world_.addSystem(Phase::BeforeUpdate, kSystemOrder, [this](float) { step(); });
+    systemId_ = world_.addSystem(Phase::BeforeUpdate, SystemOrder::kPhysics, [this](float) { step(); });
 }
 
 Physics::~Physics() { world_.removeSystem(systemId_); }

@@ -67,10 +67,9 @@ bool hitsRect(const glm::mat4& m, const Rect& rect, glm::vec3 origin, glm::vec3 
 }  // namespace
 
 EventSystem::EventSystem(World& world) : world_(world) {
-    // Early in BeforeUpdate, so every Update of the frame sees this frame's UI events.
     // The UI answers while game time is paused: a pause panel has to be tapped.
-    world_.addSystem(Phase::BeforeUpdate, -1000, [this](float) { process(); }, true);
-    world_.addSystem(Phase::EndOfFrame, 1000, [this](float) { faceCameras(); }, true);
+    world_.addSystem(Phase::BeforeUpdate, SystemOrder::kUiEvents, [this](float) { process(); }, true);
+    world_.addSystem(Phase::EndOfFrame, SystemOrder::kUiFaceCamera, [this](float) { faceCameras(); }, true);
 }
 
 // ---------------------------------------------------------------- canvases

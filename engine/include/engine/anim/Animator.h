@@ -47,8 +47,6 @@ struct AnimatorPose {
 
 class Animator : public Component {
 public:
-    // Order of the animation system in Phase::AfterUpdate; navigation uses a lower one.
-    static constexpr int kSystemOrder = 100;
     // At most this many loops of a clip raise their events in one frame; the rest of a huge step is skipped.
     static constexpr int kMaxLoopsPerStep = 64;
 
@@ -154,7 +152,7 @@ private:
 };
 
 // Steps every Animator of the world once per frame (Phase::AfterUpdate,
-// order Animator::kSystemOrder). Animators join when they wake and leave
+// order SystemOrder::kAnimation). Animators join when they wake and leave
 // when destroyed; one that joins during the step waits for the next frame.
 class AnimatorSystem : public Service {
 public:

@@ -31,6 +31,8 @@ namespace engine {
 class AnimatorController;
 
 enum class AnimatorParameterType : std::uint8_t { Float, Bool, Trigger };
+// The kind's name in log lines ("float", "bool", "trigger").
+const char* parameterTypeName(AnimatorParameterType type);
 
 struct AnimatorParameter {
     std::string name;

@@ -77,9 +77,6 @@ struct PhysicsStats {
 class Physics : public Service {
 public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
-    // Order of the per-frame hook in Phase::BeforeUpdate: early, so that other
-    // systems of that phase see this frame's positions.
-    static constexpr int kSystemOrder = -100;
     // Cell edge in world units: a sight sphere of radius 10 spans 3 to 4 cells
     // a side. Edges from 4 to 16 measure within 10 % of each other on the
     // battlefield (bench_physics, BM_OursCell); 8 was best for 50 enemies.
