@@ -173,8 +173,13 @@ public:
     void clearAudioPlays() { audioPlays_.clear(); }
     static constexpr std::size_t kAudioRecords = 1024;
 
+    // Counts changes of parent, so that what is worked out from the hierarchy
+    // (the event system's root canvases) is worked out again only after one.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+
     // ---- internals used by GameObject and Component
     void componentAttached(Component& c);
+    void noteHierarchyChange() { ++hierarchyVersion_; }
     void activated(GameObject& object);
     void deactivated(GameObject& object);
     // The components on and below the object start again at their next
@@ -187,6 +192,7 @@ public:
     bool isInvoking(const Component& owner, std::string_view name) const;
 
 private:
+    std::uint64_t hierarchyVersion_ = 0;
     struct RoutineEntry {
         Ref<Component> owner;
         std::string name;
