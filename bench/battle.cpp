@@ -6,7 +6,7 @@
 // figure is printed as a ratio to the floor measured in the same binary.
 //
 //   bench_battle                          50, 100, 200, 500 and 1,000 enemies
-//   bench_battle --benchmark_filter=/500$  one size
+//   bench_battle --benchmark_filter=/500/  one size
 //
 // Also printed: the 99th percentile over the median of the game's frames,
 // and heap allocations per frame once running (counted by this binary's
