@@ -295,9 +295,9 @@ struct Physics::Impl {
                 if (bounds[i].overlaps(box) && sphereOverlapsShape(shape[i], c, r) && admits(*collider[i], f))
                     found.push_back(i);
             });
-        else  // a query for a few layers turns most candidates away by their layer before any shape test
+        else  // a query for a few layers turns candidates in the box away by their layer before the shape test
             visit(box, [&](std::uint32_t i) {
-                if (inLayers(*collider[i], f) && bounds[i].overlaps(box) && sphereOverlapsShape(shape[i], c, r) &&
+                if (bounds[i].overlaps(box) && inLayers(*collider[i], f) && sphereOverlapsShape(shape[i], c, r) &&
                     admits(*collider[i], f))
                     found.push_back(i);
             });
