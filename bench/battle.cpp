@@ -5,8 +5,8 @@
 // same scene geometry. Absolute times drift on shared machines, so each
 // figure is printed as a ratio to the floor measured in the same binary.
 //
-//   bench_battle                        50 and 500 enemies
-//   bench_battle --benchmark_filter=50  one size
+//   bench_battle                          50, 100, 200, 500 and 1,000 enemies
+//   bench_battle --benchmark_filter=/500/  one size
 //
 // Also printed: the 99th percentile over the median of the game's frames,
 // and heap allocations per frame once running (counted by this binary's
@@ -115,6 +115,11 @@ constexpr int kWarmupFrames = 3600;  // a minute: the physics grid has met every
 // The hero walks this loop round the middle of the battlefield, pulling enemies after it.
 const std::vector<glm::vec3> kLoop = {{-25, 0, -15}, {25, 0, -15}, {25, 0, 30}, {-25, 0, 30}};
 
+// The battle sizes measured: the cost per enemy should stay flat across them.
+void sizes(benchmark::internal::Benchmark* b) {
+    for (int n : {50, 100, 200, 500, 1000}) b->Arg(n);
+}
+
 struct FrameStats {
     double medianUs = 0, p99Us = 0;
     double allocationsPerFrame = 0;
@@ -222,7 +227,7 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["p99_us"] = s.p99Us;
     state.counters["allocs/frame"] = s.allocationsPerFrame;
 }
-BENCHMARK(BM_BattleFrame)->Arg(50)->Arg(500)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_BattleFrame)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_CrowdFloor(benchmark::State& state) {
     // The same scene and the same enemy places, then raw Detour only.
@@ -242,7 +247,7 @@ void BM_CrowdFloor(benchmark::State& state) {
     s.p99Us = percentile(us, 0.99);
     state.counters["median_us"] = s.medianUs;
 }
-BENCHMARK(BM_CrowdFloor)->Arg(50)->Arg(500)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_CrowdFloor)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 
@@ -250,13 +255,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("\nwhole battle frame / raw crowd floor (medians), p99 / median, allocations per frame\n");
+    std::printf("\nwhole battle frame / raw crowd floor (medians), per enemy, p99 / median, allocations per frame\n");
     for (const auto& [n, game] : gGame) {
         auto it = gFloor.find(n);
         const double ratio = it != gFloor.end() && it->second.medianUs > 0 ? game.medianUs / it->second.medianUs : 0;
         const double floorSpread = it != gFloor.end() && it->second.medianUs > 0 ? it->second.p99Us / it->second.medianUs : 0;
-        std::printf("  %3d enemies: %.0f us / %.0f us = %.2f   p99/median %.2f (floor's %.2f)   allocs/frame %.3f\n",
-                    n, game.medianUs, it != gFloor.end() ? it->second.medianUs : 0.0, ratio,
+        std::printf("  %4d enemies: %6.0f us / %6.0f us = %.2f   %5.2f us per enemy   p99/median %.2f (floor's %.2f)"
+                    "   allocs/frame %.3f\n",
+                    n, game.medianUs, it != gFloor.end() ? it->second.medianUs : 0.0, ratio, game.medianUs / n,
                     game.medianUs > 0 ? game.p99Us / game.medianUs : 0.0, floorSpread, game.allocationsPerFrame);
     }
     benchmark::Shutdown();

@@ -13,16 +13,19 @@ GameObject::~GameObject() {
     for (auto& c : components_) c.reset();
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::refreshActive() {
+    const Transform* parent = transform_.parent();
+    const bool now = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // the children agree with it already
+    activeInHierarchy_ = now;
+    for (Transform* c : transform_.children()) c->gameObject().refreshActive();
 }
 
 void GameObject::setActive(bool active) {
     if (active == activeSelf_) return;
     const bool wasVisible = activeInHierarchy();
     activeSelf_ = active;
+    refreshActive();
     const bool visible = activeInHierarchy();
     if (!wasVisible && visible) world_.activated(*this);
     if (wasVisible && !visible) world_.deactivated(*this);
@@ -50,6 +53,8 @@ bool GameObject::sendMessage(std::string_view operation) {
 void GameObject::hierarchyChanged() {
     // A change of parent can show or hide the object; the world treats that
     // like a change of the active flag.
+    world_.noteHierarchyChange();
+    refreshActive();
     if (activeInHierarchy())
         world_.activated(*this);
     else

@@ -365,7 +365,7 @@ void World::runUpdates(bool late) {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        if (!c || (late ? c->noLateUpdate_ : c->noUpdate_) || !c->started_ || !c->isActiveAndEnabled()) continue;
         if (framePaused_ && !c->runsWhilePaused_) continue;
         if (late)
             c->LateUpdate();

@@ -4,6 +4,7 @@
 
 #include "content/HeroModels.h"
 #include "content/Rig.h"
+#include "hero/HeroLayer.h"
 #include "engine/Camera.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -155,6 +156,7 @@ PrefabPtr heroPrefab(std::shared_ptr<HeroAssets> a) {
         auto& box = o.addComponent<engine::BoxCollider>();
         box.size = {0.7f, 1.8f, 0.6f};
         box.center = {0, 0.9f, 0};
+        box.layer = kHeroLayer;
         o.addComponent<engine::NavMeshAgent>(heroAgent());
         o.addComponent<engine::Animator>(a->controller);
         attachRig(o);

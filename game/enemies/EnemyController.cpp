@@ -17,6 +17,7 @@
 #include "hero/Combat.h"
 #include "hero/HealthBar.h"
 #include "hero/HeroBlows.h"
+#include "hero/HeroLayer.h"
 #include "hero/飘字.h"
 
 namespace game {
@@ -179,7 +180,9 @@ void EnemyController::AnimatorChange() {
 bool EnemyController::FindPlayer() {
     engine::Physics& physics = world().service<engine::Physics>();
     // The physics scratch list, valid until the next query; nothing below queries.
-    for (engine::Collider* c : physics.overlapSphere(transform().position(), sightRadius)) {
+    // Only the hero's layer: the tagged hero is the only body it holds.
+    const engine::QueryFilter heroOnly{1u << kHeroLayer};
+    for (engine::Collider* c : physics.overlapSphere(transform().position(), sightRadius, heroOnly)) {
         if (c && c->compareTag("Player")) {
             targetGo = &c->gameObject();
             return true;

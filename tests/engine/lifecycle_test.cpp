@@ -1,6 +1,7 @@
 // Lifecycle order, handles and destruction, checked with a recording probe.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,79 @@ TEST(Find, ByNameByPathAndByTagOnlyActive) {
     EXPECT_EQ(w.find("Canvas/Game森林/Fixed Joystick"), nullptr);
     EXPECT_EQ(w.find("Fixed Joystick"), nullptr);
     EXPECT_EQ(canvas.transform().child(0), &panel.transform());
+}
+
+// The active-in-hierarchy flag is kept, not walked: every way of changing a
+// parent's flag or the parent itself must reach the whole branch below.
+TEST(ActiveInHierarchy, FollowsFlagsAndParentsDownTheBranch) {
+    World w;
+    GameObject& a = w.create("A");
+    GameObject& b = w.create("B", &a.transform());
+    GameObject& c = w.create("C", &b.transform());
+    GameObject& other = w.create("Other");
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool a, b, c;
+    };
+    const std::vector<Step> steps = {
+        {"hide the root", [&] { a.setActive(false); }, false, false, false},
+        {"hide the middle under a hidden root", [&] { b.setActive(false); }, false, false, false},
+        {"show the root: the middle stays hidden", [&] { a.setActive(true); }, true, false, false},
+        {"show the middle", [&] { b.setActive(true); }, true, true, true},
+        {"move the middle under a hidden object", [&] {
+             other.setActive(false);
+             b.transform().setParent(&other.transform(), false);
+         }, true, false, false},
+        {"show that object", [&] { other.setActive(true); }, true, true, true},
+        {"hide the leaf, then take its branch to the root", [&] {
+             c.setActive(false);
+             b.transform().setParent(nullptr, false);
+         }, true, true, false},
+        {"a hidden leaf moved under a shown parent stays hidden", [&] { c.transform().setParent(&a.transform(), false); },
+         true, true, false},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(a.activeInHierarchy(), s.a) << s.what;
+        EXPECT_EQ(b.activeInHierarchy(), s.b) << s.what;
+        EXPECT_EQ(c.activeInHierarchy(), s.c) << s.what;
+    }
+}
+
+// Components found by a base class that is not final, across several types
+// met in turn and a base that does not sit at the start of the object.
+struct Base : engine::Component {
+    virtual int id() const = 0;
+};
+struct First : Base {
+    int id() const override { return 1; }
+};
+struct Mixin {
+    virtual ~Mixin() = default;
+    int padding = 7;
+};
+struct Second : Mixin, Base {
+    int id() const override { return 2; }
+};
+struct Plain : engine::Component {};
+
+TEST(ComponentLookup, ByABaseClassAcrossTypesAndOffsets) {
+    World w;
+    GameObject& o = w.create("O");
+    o.addComponent<Plain>();
+    First& first = o.addComponent<First>();
+    Second& second = o.addComponent<Second>();
+    // Asked many times, so the second and later answers come from what was remembered.
+    for (int round = 0; round < 3; ++round) {
+        const std::vector<Base*> all = o.getComponents<Base>();
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_EQ(all[0], static_cast<Base*>(&first));
+        EXPECT_EQ(all[1], static_cast<Base*>(&second));
+        EXPECT_EQ(all[1]->id(), 2);
+        EXPECT_EQ(o.getComponent<Mixin>(), static_cast<Mixin*>(&second));
+        EXPECT_EQ(w.create("Empty").addComponent<Plain>().gameObject().getComponent<Base>(), nullptr);
+    }
 }
 
 TEST(TransformTest, ReparentKeepsWorldPlace) {

@@ -39,8 +39,11 @@ public:
     // ---- lifecycle, overridden by behaviours
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The defaults do nothing and mark the component, so the world stops
+    // calling them: most components (meshes, rectangles, graphics) never
+    // override them, and a battle holds thousands.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     // The application's window or page lost (false) or regained (true) the input focus.
@@ -84,6 +87,8 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool runsWhilePaused_ = false;
+    bool noUpdate_ = false;      // Update is the default one
+    bool noLateUpdate_ = false;  // LateUpdate is the default one
     std::map<std::string, std::function<void()>, std::less<>> operations_;
 };
 

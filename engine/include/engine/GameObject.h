@@ -3,6 +3,7 @@
 // components attached to it. The world owns every GameObject; the game holds
 // Ref<GameObject> or Ref<SomeComponent>, which read as absent once destroyed.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,7 +34,10 @@ public:
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // This object and every parent active; kept up to date by setActive and
+    // re-parenting, so asking costs nothing (it is asked for every component
+    // several times a frame).
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     // Showing runs the Awake of components that have not had it yet;
     // hiding stops the timed routines of every component below.
     void setActive(bool active);
@@ -99,6 +103,8 @@ public:
 private:
     friend class World;
     void attach(std::unique_ptr<Component> component);
+    // Recomputes activeInHierarchy_ from the parent's, and the children's if it changed.
+    void refreshActive();
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         forEachComponentInChildren<T>([&](T& t) { out.push_back(&t); }, includeInactive);
@@ -115,18 +121,38 @@ private:
     // A component as T, or null. A final class needs only its exact type
     // compared, which is far cheaper than a cast that searches the hierarchy
     // (most lookups are of final components, several times a frame).
+    // Other classes (Collider, handler interfaces) take a dynamic_cast, whose
+    // answer depends only on the component's own type: the last few types
+    // met are remembered with where T sits in them (slow in WebAssembly).
     template <class T>
     static T* as(Component* c) {
-        if constexpr (std::is_final_v<T>)
+        if constexpr (std::is_final_v<T>) {
             return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
-        else
-            return dynamic_cast<T*>(c);
+        } else {
+            struct Seen {
+                const std::type_info* type = nullptr;
+                std::ptrdiff_t offset = 0;
+                bool is = false;
+            };
+            constexpr std::size_t kSeen = 8;
+            thread_local Seen seen[kSeen];
+            thread_local std::size_t next = 0;
+            const std::type_info* type = &typeid(*c);
+            char* const base = reinterpret_cast<char*>(c);
+            for (const Seen& s : seen)
+                if (s.type == type) return s.is ? reinterpret_cast<T*>(base + s.offset) : nullptr;
+            T* t = dynamic_cast<T*>(c);
+            seen[next] = {type, t ? reinterpret_cast<char*>(t) - base : 0, t != nullptr};
+            next = (next + 1) % kSeen;
+            return t;
+        }
     }
 
     World& world_;
     std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
     bool persistent_ = false;  // survives scene loads
     Transform transform_;

@@ -203,12 +203,17 @@ public:
     void clearAudioPlays() { audioPlays_.clear(); }
     static constexpr std::size_t kAudioRecords = 1024;
 
+    // Counts changes of parent, so that what is worked out from the hierarchy
+    // (the event system's root canvases) is worked out again only after one.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+
 private:
     // ---- internals: the game reaches these through GameObject, Component and Pool
     friend class GameObject;
     friend class Component;
     friend class Pool;
     void componentAttached(Component& c);
+    void noteHierarchyChange() { ++hierarchyVersion_; }
     void activated(GameObject& object);
     void deactivated(GameObject& object);
     // The components on and below the object start again at their next
@@ -220,6 +225,7 @@ private:
     void cancelInvoke(const Component& owner, std::string_view name);
     bool isInvoking(const Component& owner, std::string_view name) const;
 
+    std::uint64_t hierarchyVersion_ = 0;
     struct RoutineEntry {
         Ref<Component> owner;
         std::string name;

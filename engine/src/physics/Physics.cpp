@@ -242,9 +242,12 @@ struct Physics::Impl {
 
     // Whether a query sees this collider; asked after the shape test, which
     // turns most candidates away without touching the collider itself.
+    static bool inLayers(const Collider& c, const QueryFilter& f) {
+        return c.layer >= 0 && c.layer <= 31 && ((f.layerMask >> c.layer) & 1u);
+    }
     static bool admits(const Collider& c, const QueryFilter& f) {
         if (f.triggers == QueryTriggers::Ignore && c.isTrigger) return false;
-        if (c.layer < 0 || c.layer > 31 || !((f.layerMask >> c.layer) & 1u)) return false;
+        if (!inLayers(c, f)) return false;
         return c.isActiveAndEnabled();
     }
 
@@ -287,10 +290,17 @@ struct Physics::Impl {
         // The scratch list takes room for every collider at once, so a query
         // that finds more than any before does not allocate step by step.
         if (found.capacity() < colliders.size()) found.reserve(colliders.size());
-        visit(box, [&](std::uint32_t i) {
-            if (bounds[i].overlaps(box) && sphereOverlapsShape(shape[i], c, r) && admits(*collider[i], f))
-                found.push_back(i);
-        });
+        if (f.layerMask == kAllLayers)
+            visit(box, [&](std::uint32_t i) {
+                if (bounds[i].overlaps(box) && sphereOverlapsShape(shape[i], c, r) && admits(*collider[i], f))
+                    found.push_back(i);
+            });
+        else  // a query for a few layers turns candidates in the box away by their layer before the shape test
+            visit(box, [&](std::uint32_t i) {
+                if (bounds[i].overlaps(box) && inLayers(*collider[i], f) && sphereOverlapsShape(shape[i], c, r) &&
+                    admits(*collider[i], f))
+                    found.push_back(i);
+            });
         std::sort(found.begin(), found.end());
         for (std::uint32_t i : found) out.push_back(colliders[i]);
     }

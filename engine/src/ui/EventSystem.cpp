@@ -78,19 +78,28 @@ void EventSystem::registerCanvas(Canvas& canvas) {
     for (const Ref<Canvas>& c : canvases_)
         if (c.get() == &canvas) return;
     canvases_.push_back(Ref<Canvas>(canvas));
+    rootsStale_ = true;
     // The per-frame lists take room for every canvas now, not when first shown.
     canvasList_.reserve(canvases_.capacity());
     worldCanvases_.reserve(canvases_.capacity());
+    roots_.reserve(canvases_.capacity());
 }
 
 const std::vector<Canvas*>& EventSystem::canvases() {
-    std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+    // A canvas gone (destroyed at the end of a frame) may leave one below it a root.
+    if (std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; }) > 0) rootsStale_ = true;
+    if (rootsStale_ || rootsVersion_ != world_.hierarchyVersion()) {
+        roots_.clear();
+        for (const Ref<Canvas>& r : canvases_)
+            if (Canvas* c = r.get(); c->isRoot()) roots_.push_back(c);
+        rootsVersion_ = world_.hierarchyVersion();
+        rootsStale_ = false;
+    }
     std::vector<Canvas*>& overlay = canvasList_;
     overlay.clear();
     worldCanvases_.clear();
-    for (const Ref<Canvas>& r : canvases_) {
-        Canvas* c = r.get();
-        if (c->gameObject().destroyed() || !c->isRoot()) continue;
+    for (Canvas* c : roots_) {
+        if (c->gameObject().destroyed()) continue;
         (c->isWorldSpace() ? worldCanvases_ : overlay).push_back(c);
     }
     // Insertion sort keeps equal orders in creation order and needs no
@@ -262,9 +271,12 @@ void EventSystem::release(Pointer& p, glm::vec2 at) {
 
 void EventSystem::process() {
     // Lay everything out first, so that Updates moving widgets through their
-    // Transforms work against this frame's screen.
+    // Transforms work against this frame's screen. World-space canvases that
+    // take no events (health bars, floating numbers) do not depend on the
+    // screen: they are laid out where they are drawn, and their rectangles
+    // bring themselves up to date when asked.
     for (Canvas* c : canvases())
-        if (c->visible()) c->layout();
+        if (c->visible() && (!c->isWorldSpace() || c->raycastable())) c->layout();
     const InputState in = world_.input();  // a copy: handlers may drive the input for the next frame
     if (!in.touches.empty()) {
         std::set<int> seen;

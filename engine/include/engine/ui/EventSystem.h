@@ -134,6 +134,12 @@ private:
 
     World& world_;
     std::vector<Ref<Canvas>> canvases_;
+    // The root canvases in registration order, found again only when a
+    // canvas comes or goes or an object changes parent (finding them walks
+    // every canvas's parents; a battle has hundreds of health bars).
+    std::vector<Canvas*> roots_;
+    std::uint64_t rootsVersion_ = 0;
+    bool rootsStale_ = true;
     std::map<int, Pointer> pointers_;
     std::vector<LaidOutGraphic> scratch_;
     // Reused lists, so a frame of events allocates nothing once running.
