@@ -136,6 +136,36 @@ protected:
         }
         steps(1);  // the potion bar docks in the backpack panel
     }
+    // Empties every list, puts the case's two items in place and opens their panels.
+    void lay(const DropCase& c) {
+        for (SlotList* l : {&bag(), &equip(), &shop(), &action(), &dm().listData强化, &dm().listData打造}) clear(*l);
+        put(listOf(c.from), c.fromIndex, c.fromItem, c.fromCount);
+        put(listOf(c.to), c.toIndex, c.toItem, c.toCount);
+        openFor(c.from, c.to);
+    }
+    // What the two slots hold after the move, given what they held before it,
+    // and the sound and the line the move gave.
+    void expectOutcome(const DropCase& c, const SlotList::value_type& source, const SlotList::value_type& target) {
+        const auto& s = listOf(c.from)[std::size_t(c.fromIndex)];
+        const auto& t = listOf(c.to)[std::size_t(c.toIndex)];
+        switch (c.outcome) {
+        case Outcome::Swap:
+            EXPECT_EQ(t, source) << c.what;
+            EXPECT_EQ(s, target) << c.what;
+            break;
+        case Outcome::Merge:
+            EXPECT_EQ(t->Count(), c.fromCount + c.toCount) << c.what;
+            EXPECT_EQ(s->Count(), 0) << c.what;
+            break;
+        case Outcome::Unchanged:
+            EXPECT_EQ(s, source) << c.what;
+            EXPECT_EQ(t, target) << c.what;
+            break;
+        }
+        for (const char* clip : {kEquip, kError})
+            EXPECT_EQ(plays(clip) > 0, std::string(c.sound) == clip) << c.what << ": " << clip;
+        EXPECT_EQ(world->log().contains(kTypeLine), std::string(c.log) == kTypeLine) << c.what;
+    }
     // Moves the panel holding a slot type's grid to the left half of the screen.
     void moveLeft(SlotType t) {
         engine::Transform* panel = im().ContainerOf(t)->transform().parent();
@@ -145,15 +175,7 @@ protected:
 
 TEST_P(Drop, FollowsTheTargetSlotsRule) {
     const DropCase& c = GetParam();
-    clear(bag());
-    clear(equip());
-    clear(shop());
-    clear(action());
-    clear(dm().listData强化);
-    clear(dm().listData打造);
-    put(listOf(c.from), c.fromIndex, c.fromItem, c.fromCount);
-    put(listOf(c.to), c.toIndex, c.toItem, c.toCount);
-    openFor(c.from, c.to);
+    lay(c);
     const auto source = listOf(c.from)[std::size_t(c.fromIndex)];
     const auto target = listOf(c.to)[std::size_t(c.toIndex)];
     world->clearAudioPlays();
@@ -161,28 +183,14 @@ TEST_P(Drop, FollowsTheTargetSlotsRule) {
 
     drag(holder(c.from, c.fromIndex), holder(c.to, c.toIndex));
 
-    const auto& s = listOf(c.from)[std::size_t(c.fromIndex)];
-    const auto& t = listOf(c.to)[std::size_t(c.toIndex)];
-    switch (c.outcome) {
-    case Outcome::Swap:
-        EXPECT_EQ(t, source) << c.what;
-        EXPECT_EQ(s, target) << c.what;
-        break;
-    case Outcome::Merge:
-        EXPECT_EQ(t, target) << c.what;
-        EXPECT_EQ(t->Count(), c.fromCount + c.toCount) << c.what;
-        EXPECT_EQ(s->Count(), 0) << c.what;
+    expectOutcome(c, source, target);
+    if (c.outcome == Outcome::Merge) {
+        // The target keeps its own entry; the emptied source holds the placeholder item.
+        const auto& s = listOf(c.from)[std::size_t(c.fromIndex)];
+        EXPECT_EQ(listOf(c.to)[std::size_t(c.toIndex)], target) << c.what;
         EXPECT_EQ(s->DataItem()->Name(), "vuzo") << c.what;
         EXPECT_EQ(s->DataItem()->Type(), "vuzo") << c.what;
-        break;
-    case Outcome::Unchanged:
-        EXPECT_EQ(s, source) << c.what;
-        EXPECT_EQ(t, target) << c.what;
-        break;
     }
-    for (const char* clip : {kEquip, kError})
-        EXPECT_EQ(plays(clip) > 0, std::string(c.sound) == clip) << c.what << ": " << clip;
-    EXPECT_EQ(world->log().contains(kTypeLine), std::string(c.log) == kTypeLine) << c.what;
 
     // The dragged view is back in its own slot, filling it, and hit by the pointer again.
     GameObject& view = holder(c.from, c.fromIndex).itemUI->gameObject();
@@ -201,10 +209,7 @@ TEST_P(Drop, FollowsTheTargetSlotsRule) {
 // does (it shows that item, or on the potion bar drinks), and nothing moves.
 TEST_P(Drop, TapThenTapFollowsTheSameRule) {
     const DropCase& c = GetParam();
-    for (SlotList* l : {&bag(), &equip(), &shop(), &action(), &dm().listData强化, &dm().listData打造}) clear(*l);
-    put(listOf(c.from), c.fromIndex, c.fromItem, c.fromCount);
-    put(listOf(c.to), c.toIndex, c.toItem, c.toCount);
-    openFor(c.from, c.to);
+    lay(c);
     const auto source = listOf(c.from)[std::size_t(c.fromIndex)];
     const auto target = listOf(c.to)[std::size_t(c.toIndex)];
 
@@ -245,23 +250,7 @@ TEST_P(Drop, TapThenTapFollowsTheSameRule) {
         }
         return;
     }
-    switch (c.outcome) {
-    case Outcome::Swap:
-        EXPECT_EQ(t, source) << c.what;
-        EXPECT_EQ(s, target) << c.what;
-        break;
-    case Outcome::Merge:
-        EXPECT_EQ(t->Count(), c.fromCount + c.toCount) << c.what;
-        EXPECT_EQ(s->Count(), 0) << c.what;
-        break;
-    case Outcome::Unchanged:
-        EXPECT_EQ(s, source) << c.what;
-        EXPECT_EQ(t, target) << c.what;
-        break;
-    }
-    for (const char* clip : {kEquip, kError})
-        EXPECT_EQ(plays(clip) > 0, std::string(c.sound) == clip) << c.what << ": " << clip;
-    EXPECT_EQ(world->log().contains(kTypeLine), std::string(c.log) == kTypeLine) << c.what;
+    expectOutcome(c, source, target);
     EXPECT_FALSE(infoShown()) << c.what << ": the panel closes as at a drag";
 }
 

@@ -10,98 +10,27 @@
 #ifdef FOREST_HAS_WINDOW
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "PhoneShotFixture.h"
 #include "content/HomeCanvas.h"
-#include "InputScript.h"
-#include "content/Content.h"
 #include "content/LootContent.h"
 #include "content/LootLook.h"
 #include "enemies/EnemyController.h"
 #include "enemies/ItemWorld.h"
 #include "engine/Camera.h"
-#include "engine/World.h"
-#include "engine/ui/UI.h"
 #include "flow/Minimap.h"
-#include "render/Frontend.h"
-#include "support/Scripts.h"
-#include "support/TestWorld.h"
 
+namespace rendertest {
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
-struct Size {
-    const char* name;
-    int width, height;
-};
-
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgba;
-    glm::ivec3 at(glm::vec2 p) const {
-        const int x = std::clamp(int(p.x), 0, w - 1), y = std::clamp(int(p.y), 0, h - 1);
-        const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-};
-
-std::string show(glm::ivec3 c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z) + ")"; }
-bool reddish(glm::ivec3 c) { return c.x > 150 && c.x > c.y + 80 && c.x > c.z + 80; }
+bool enemyRed(glm::ivec3 c) { return c.x > 150 && c.x > c.y + 80 && c.x > c.z + 80; }
 bool cyan(glm::ivec3 c) { return c.z > 170 && c.y > 140 && c.x < c.z - 60; }
 bool golden(glm::ivec3 c) { return c.x > 180 && c.y > 130 && c.z < 120; }
 bool purple(glm::ivec3 c) { return c.z > 150 && c.x > 110 && c.y < c.x - 40 && c.y < c.z - 60; }
 
-class BattleHudShot : public ::testing::TestWithParam<Size> {
+class BattleHudShot : public PhoneShot {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-        render::FrontendSettings s;
-        s.title = "battle hud";
-        s.width = GetParam().width;
-        s.height = GetParam().height;
-        s.resizable = false;
-        s.vsync = false;
-        frontend = std::make_unique<render::Frontend>(s);
-        if (!frontend->ok()) GTEST_SKIP() << "no GL 3.3 context: " << frontend->error();
-        dir = testsupport::freshDir(std::string("battle_hud_") + GetParam().name);
-        world = testsupport::gameWorld(dir);
-        world->input().screenSize = glm::vec2(frontend->drawableSize());
-        world->loadSceneNow(game::kHomeScene);
-        steps(2);
-    }
-    void TearDown() override {
-        if (world) world->quit();
-        world.reset();
-        frontend.reset();
-        if (!dir.empty()) std::filesystem::remove_all(dir);
-    }
-    void enter(const std::string& level) {
-        ASSERT_TRUE(testsupport::playScript(*world, app::battleScript(level), 60 * 60, kDt));
-        ASSERT_EQ(world->activeScene(), game::kBattleScene);
-        steps(60);
-    }
-    void steps(int n) {
-        for (int i = 0; i < n; ++i) world->step(kDt);
-    }
-    Shot draw(const std::string& name) {
-        const glm::ivec2 size = frontend->drawableSize();
-        frontend->makeCurrent();
-        frontend->renderer().render(*world, size);
-        Shot s{size.x, size.y, frontend->renderer().readPixels(size)};
-        if (const char* keep = std::getenv("FOREST_SHOT_DIR")) {
-            std::filesystem::create_directories(keep);
-            frontend->saveScreenshot(*world, std::string(keep) + "/" + GetParam().name + "_" + name + ".png");
-        }
-        return s;
-    }
-    engine::ui::Rect rect(const std::string& path) {
-        engine::GameObject* o = world->findAny(path);
-        EXPECT_NE(o, nullptr) << path;
-        return o ? engine::ui::rectOf(*o).screenRect() : engine::ui::Rect{};
-    }
     game::Minimap& map() { return *world->findAny("Canvas/RawImage")->getComponent<game::Minimap>(); }
     // Where a world point's mark lies on the screen.
     glm::vec2 markOnScreen(glm::vec3 at) {
@@ -117,10 +46,6 @@ protected:
             for (int dx = -radius; dx <= radius; ++dx) n += test(s.at(p + glm::vec2(dx, dy))) ? 1 : 0;
         return n;
     }
-
-    std::unique_ptr<render::Frontend> frontend;
-    std::filesystem::path dir;
-    std::unique_ptr<engine::World> world;
 };
 
 TEST_P(BattleHudShot, TheMapsMarksTheGoalLineAndTheSeeThroughHud) {
@@ -152,7 +77,7 @@ TEST_P(BattleHudShot, TheMapsMarksTheGoalLineAndTheSeeThroughHud) {
     int red = 0, enemies = 0;
     for (engine::GameObject* e : world->findAllWithTag("Enemy")) {
         ++enemies;
-        red += countNear(s, markOnScreen(e->transform().position()), 0, reddish);
+        red += countNear(s, markOnScreen(e->transform().position()), 0, enemyRed);
     }
     ASSERT_GT(enemies, 30);
     EXPECT_GT(red * 10, enemies * 8) << red << " of " << enemies << " enemy marks red";
@@ -239,9 +164,8 @@ TEST_P(BattleHudShot, TheBossLevelsArrowPointsAtTheBossOffScreen) {
     EXPECT_EQ(countNear(side, {r.x + r.width * 0.1f, r.center().y}, 1, purple), 0) << "nothing at its back's middle";
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, BattleHudShot,
-                         ::testing::Values(Size{"phone_20_9", 1200, 540}, Size{"phone_2_1", 1080, 540}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Phones, BattleHudShot, ::testing::ValuesIn(kPhones), phoneName);
 
 }  // namespace
+}  // namespace rendertest
 #endif

@@ -7,12 +7,9 @@
 #ifdef FOREST_HAS_WINDOW
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "InputScript.h"
-#include "content/Content.h"
+#include "PhoneShotFixture.h"
 #include "content/HomeCanvas.h"
 #include "content/LootContent.h"
 #include "content/LootLook.h"
@@ -20,97 +17,19 @@
 #include "enemies/EnemyController.h"
 #include "enemies/ItemWorld.h"
 #include "engine/Camera.h"
-#include "engine/World.h"
-#include "engine/ui/UI.h"
 #include "flow/GameManager.h"
-#include "render/Frontend.h"
-#include "support/Scripts.h"
-#include "support/TestWorld.h"
 
+namespace rendertest {
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
-struct Size {
-    const char* name;
-    int width, height;
-};
-
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgba;
-    // x from the left, y from the bottom, as screen points.
-    glm::ivec3 at(glm::vec2 p) const {
-        const int x = std::clamp(int(p.x), 0, w - 1), y = std::clamp(int(p.y), 0, h - 1);
-        const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 4;  // rows as the renderer reads them back
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-};
-
-std::string show(glm::ivec3 c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z) + ")"; }
-int brightness(glm::ivec3 c) { return c.x + c.y + c.z; }
-bool reddish(glm::ivec3 c) { return c.x > 120 && c.x > c.y + 50 && c.x > c.z + 50; }
-bool greenish(glm::ivec3 c) { return c.y > 100 && c.y > c.x + 25 && c.y > c.z + 25; }
-
-class BattlePanelsShot : public ::testing::TestWithParam<Size> {
+class BattlePanelsShot : public PhoneShot {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-        render::FrontendSettings s;
-        s.title = "battle panels";
-        s.width = GetParam().width;
-        s.height = GetParam().height;
-        s.resizable = false;
-        s.vsync = false;
-        frontend = std::make_unique<render::Frontend>(s);
-        if (!frontend->ok()) GTEST_SKIP() << "no GL 3.3 context: " << frontend->error();
-        dir = testsupport::freshDir(std::string("battle_panels_") + GetParam().name);
-        world = testsupport::gameWorld(dir);
-        world->input().screenSize = glm::vec2(frontend->drawableSize());
-        world->loadSceneNow(game::kHomeScene);
-        steps(2);
-        ASSERT_TRUE(testsupport::playScript(*world, app::battleScript("1"), 60 * 60, kDt));
-        ASSERT_EQ(world->activeScene(), game::kBattleScene);
-        steps(60);
-    }
-    void TearDown() override {
-        if (world) world->quit();
-        world.reset();
-        frontend.reset();
-        if (!dir.empty()) std::filesystem::remove_all(dir);
-    }
-
-    void steps(int n) {
-        for (int i = 0; i < n; ++i) world->step(kDt);
-    }
-    // Draws the world and reads it back; with FOREST_SHOT_DIR set, keeps it as <size>_<name>.png there.
-    Shot draw(const std::string& name) {
-        const glm::ivec2 size = frontend->drawableSize();
-        frontend->makeCurrent();
-        frontend->renderer().render(*world, size);
-        Shot s{size.x, size.y, frontend->renderer().readPixels(size)};
-        if (const char* keep = std::getenv("FOREST_SHOT_DIR")) {
-            std::filesystem::create_directories(keep);
-            frontend->saveScreenshot(*world, std::string(keep) + "/" + GetParam().name + "_" + name + ".png");
-        }
-        return s;
-    }
-    engine::ui::Rect rect(const std::string& path) {
-        engine::GameObject* o = world->findAny(path);
-        EXPECT_NE(o, nullptr) << path;
-        return o ? engine::ui::rectOf(*o).screenRect() : engine::ui::Rect{};
-    }
-    void tap(const std::string& path) {
-        world->input().press(rect(path).center());
-        steps(1);
-        world->input().release();
-        steps(1);
+        PhoneShot::SetUp();
+        if (IsSkipped()) return;
+        enter("1");
     }
     game::DataPlayer& hero() { return *game::DataManager::Instance->listDataPlayer.at(0); }
-
-    std::unique_ptr<render::Frontend> frontend;
-    std::filesystem::path dir;
-    std::unique_ptr<engine::World> world;
 };
 
 TEST_P(BattlePanelsShot, TheHitPointBarLootThePausePanelAndTheDeathPanel) {
@@ -163,7 +82,7 @@ TEST_P(BattlePanelsShot, TheHitPointBarLootThePausePanelAndTheDeathPanel) {
     const engine::ui::Rect home = rect("Canvas/PausePanel/Box/Button回城");
     const glm::vec2 goOnAt{goOn.x + goOn.width * 0.12f, goOn.y + goOn.height * 0.7f};
     const glm::vec2 homeAt{home.x + home.width * 0.12f, home.y + home.height * 0.7f};
-    EXPECT_TRUE(greenish(paused.at(goOnAt))) << "继续 " << show(paused.at(goOnAt));
+    EXPECT_TRUE(greenish(paused.at(goOnAt), 100)) << "继续 " << show(paused.at(goOnAt));
     EXPECT_TRUE(reddish(paused.at(homeAt))) << "回城 " << show(paused.at(homeAt));
     const engine::ui::Rect slider = rect("Canvas/PausePanel/Box/Slider背景音乐");
     EXPECT_GT(slider.x, goOn.x - goOn.width) << "the sliders lie inside the panel";
@@ -192,9 +111,8 @@ TEST_P(BattlePanelsShot, TheHitPointBarLootThePausePanelAndTheDeathPanel) {
     EXPECT_TRUE(reddish(dead.at(backAt))) << "the HUD's return button " << show(dead.at(backAt));
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, BattlePanelsShot,
-                         ::testing::Values(Size{"phone_20_9", 1200, 540}, Size{"phone_2_1", 1080, 540}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Phones, BattlePanelsShot, ::testing::ValuesIn(kPhones), phoneName);
 
 }  // namespace
+}  // namespace rendertest
 #endif

@@ -56,6 +56,16 @@ protected:
         engine::ui::rectOf(o).set(anchorMin, anchorMax, {0.5f, 0.5f}, {0, 0}, {0, 0});
         return o.addComponent<G>(std::forward<Args>(args)...);
     }
+    // White pixels where a 40-point label at (10, 10) is drawn.
+    static int whiteNearTheCorner(const Pixels& img) {
+        int white = 0;
+        for (int y = 5; y < 60; ++y)
+            for (int x = 5; x < 100; ++x) {
+                const glm::ivec3 p = img.at(x, y);
+                if (p.x > 200 && p.y > 200 && p.z > 200) ++white;
+            }
+        return white;
+    }
     static bool near(glm::ivec3 a, glm::ivec3 b, int tolerance = 12) {
         return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance && std::abs(a.z - b.z) <= tolerance;
     }
@@ -79,13 +89,7 @@ TEST_F(GlSmoke, DrawsMeshesOverTheSkyAndTextOverThem) {
     ASSERT_TRUE(frontend->renderer().hasFont()) << "install fonts-wqy-microhei or set FOREST_FONT";
     frontend->renderer().queueText("背包", {10.0f, 10.0f}, 40.0f, {1, 1, 1, 1});
     img = draw();
-    int white = 0;
-    for (int y = 5; y < 60; ++y)
-        for (int x = 5; x < 100; ++x) {
-            const glm::ivec3 p = img.at(x, y);
-            if (p.x > 200 && p.y > 200 && p.z > 200) ++white;
-        }
-    EXPECT_GT(white, 50);
+    EXPECT_GT(whiteNearTheCorner(img), 50);
     EXPECT_GT(frontend->renderer().stats().uiQuads, 0);
 }
 
@@ -101,13 +105,7 @@ TEST_F(GlSmoke, TextQueuedAfterTheGlyphAtlasFillsIsDrawnInTheSameFrame) {
     frontend->renderer().queueText(many, {400.0f, 100.0f}, 150.0f, {1, 1, 1, 1});
     frontend->renderer().queueText("背包", {10.0f, 10.0f}, 40.0f, {1, 1, 1, 1});
     const Pixels img = draw();
-    int white = 0;
-    for (int y = 5; y < 60; ++y)
-        for (int x = 5; x < 100; ++x) {
-            const glm::ivec3 p = img.at(x, y);
-            if (p.x > 200 && p.y > 200 && p.z > 200) ++white;
-        }
-    EXPECT_GT(white, 50);
+    EXPECT_GT(whiteNearTheCorner(img), 50);
 }
 
 TEST_F(GlSmoke, SingleSidedFacesAreCulledFromBehind) {

@@ -8,104 +8,28 @@
 #ifdef FOREST_HAS_WINDOW
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "content/Content.h"
+#include "PhoneShotFixture.h"
 #include "content/StartScene.h"
 #include "data/DataManager.h"
-#include "engine/World.h"
-#include "engine/ui/UI.h"
 #include "flow/FirstRunGuide.h"
 #include "flow/LevelAdvice.h"
 #include "inventory/InfoPanel.h"
 #include "inventory/InventoryManager.h"
-#include "render/Frontend.h"
-#include "support/TestWorld.h"
 
+namespace rendertest {
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
-
-struct Size {
-    const char* name;
-    int width, height;
-};
-
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgba;
-    // x from the left, y from the bottom, as screen points.
-    glm::ivec3 at(glm::vec2 p) const {
-        const int x = std::clamp(int(p.x), 0, w - 1), y = std::clamp(int(p.y), 0, h - 1);
-        const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-    // Pixels of a rectangle's inner part that pass a test, on a grid of steps.
-    int count(const engine::ui::Rect& r, bool (*test)(glm::ivec3), float step = 1.0f) const {
-        int n = 0;
-        for (float y = r.y + 1; y < r.y + r.height - 1; y += step)
-            for (float x = r.x + 1; x < r.x + r.width - 1; x += step) n += test(at({x, y})) ? 1 : 0;
-        return n;
-    }
-};
 
 bool greenText(glm::ivec3 c) { return c.y > 150 && c.y > c.x + 50 && c.y > c.z + 50; }
 bool redText(glm::ivec3 c) { return c.x > 150 && c.x > c.y + 70 && c.x > c.z + 70; }
 bool goldFrame(glm::ivec3 c) { return c.x > 200 && c.y > 170 && c.z < 110; }
 
-class HomePanelsShot : public ::testing::TestWithParam<Size> {
+class HomePanelsShot : public PhoneShot {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-        render::FrontendSettings s;
-        s.title = "home panels";
-        s.width = GetParam().width;
-        s.height = GetParam().height;
-        s.resizable = false;
-        s.vsync = false;
-        frontend = std::make_unique<render::Frontend>(s);
-        if (!frontend->ok()) GTEST_SKIP() << "no GL 3.3 context: " << frontend->error();
-        dir = testsupport::freshDir(std::string("home_panels_") + GetParam().name);
-        world = testsupport::gameWorld(dir);
-        world->input().screenSize = glm::vec2(frontend->drawableSize());
-    }
-    void TearDown() override {
-        if (world) world->quit();
-        world.reset();
-        frontend.reset();
-        if (!dir.empty()) std::filesystem::remove_all(dir);
-    }
-    void home() {
-        world->loadSceneNow(game::kHomeScene);
-        steps(2);
-    }
-    void steps(int n) {
-        for (int i = 0; i < n; ++i) world->step(kDt);
-    }
-    Shot draw(const std::string& name) {
-        const glm::ivec2 size = frontend->drawableSize();
-        frontend->makeCurrent();
-        frontend->renderer().render(*world, size);
-        Shot s{size.x, size.y, frontend->renderer().readPixels(size)};
-        if (const char* keep = std::getenv("FOREST_SHOT_DIR")) {
-            std::filesystem::create_directories(keep);
-            frontend->saveScreenshot(*world, std::string(keep) + "/" + GetParam().name + "_" + name + ".png");
-        }
-        return s;
-    }
-    engine::ui::Rect rect(const std::string& path) {
-        engine::GameObject* o = world->findAny(path);
-        EXPECT_NE(o, nullptr) << path;
-        return o ? engine::ui::rectOf(*o).screenRect() : engine::ui::Rect{};
-    }
-    void tap(const std::string& path) {
-        world->input().press(rect(path).center());
-        steps(1);
-        world->input().release();
-        steps(2);
-    }
+    HomePanelsShot() : PhoneShot(/*startAtHome=*/false) {}
+    // Each tap here is followed by two frames.
+    void tap(const std::string& path) { PhoneShot::tap(path, 2); }
     game::DataManager& dm() { return *game::DataManager::Instance; }
     void put(game::SlotList& list, int i, const std::string& name) {
         for (const auto* cat : {&dm().listDataStar1, &dm().listDataStar2, &dm().listDataStar3})
@@ -114,10 +38,6 @@ protected:
         for (game::SlotType t : {game::SlotType::Knapsack, game::SlotType::Sword, game::SlotType::Shop})
             game::InventoryManager::Instance->ContainerOf(t)->RefreshSlot();
     }
-
-    std::unique_ptr<render::Frontend> frontend;
-    std::filesystem::path dir;
-    std::unique_ptr<engine::World> world;
 };
 
 const std::string kBar = "Canvas/BottomButtons/";
@@ -213,9 +133,8 @@ TEST_P(HomePanelsShot, TheWorkshopLineTheAdventureMarksTheGuideAndThePolicy) {
     EXPECT_LE(page.x + page.width, float(policy.w));
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, HomePanelsShot,
-                         ::testing::Values(Size{"phone_20_9", 1200, 540}, Size{"phone_2_1", 1080, 540}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Phones, HomePanelsShot, ::testing::ValuesIn(kPhones), phoneName);
 
 }  // namespace
+}  // namespace rendertest
 #endif

@@ -10,12 +10,9 @@
 #ifdef FOREST_HAS_WINDOW
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "FingerFixture.h"
 #include "InputScript.h"
 #include "content/Content.h"
 #include "content/HomeCanvas.h"
@@ -25,69 +22,23 @@
 #include "flow/BattleResults.h"
 #include "flow/Minimap.h"
 #include "hero/PlayerController.h"
-#include "engine/World.h"
-#include "engine/ui/UI.h"
 #include "flow/GameManager.h"
-#include "render/Frontend.h"
 #include "support/Scripts.h"
-#include "support/TestWorld.h"
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
 const std::string kBag = "Canvas/BottomButtons/背包Panel/";
 
-class TouchGame : public ::testing::Test {
+class TouchGame : public rendertest::FingerTest {
 protected:
+    TouchGame() : FingerTest("touch_game", {1280.0f, 720.0f}) {}
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
-        dir = testsupport::freshDir("touch_game");
-        world.input().screenSize = {1280.0f, 720.0f};
-        testsupport::prepareWorld(world, dir);
+        FingerTest::SetUp();
+        if (HasFatalFailure()) return;
         world.loadSceneNow(game::kHomeScene);
         frames(2);
     }
-    void TearDown() override {
-        world.quit();
-        SDL_Quit();
-        unsetenv("SDL_VIDEODRIVER");
-        std::filesystem::remove_all(dir);
-    }
-
-    // One frame as the window runs it: events in, then the world steps.
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            pump.pump(world);
-            world.step(kDt);
-        }
-    }
-    // A finger event at a screen point (pixels from the bottom-left).
-    void finger(Uint32 type, SDL_FingerID id, glm::vec2 at) {
-        SDL_Event e{};
-        e.type = type;
-        e.tfinger.touchId = 1;
-        e.tfinger.fingerId = id;
-        e.tfinger.x = at.x / world.input().screenSize.x;
-        e.tfinger.y = 1.0f - at.y / world.input().screenSize.y;
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
-    glm::vec2 centerOf(const std::string& path) {
-        engine::GameObject* o = world.find(path);
-        EXPECT_NE(o, nullptr) << path;
-        return o ? engine::ui::rectOf(*o).screenRect().center() : glm::vec2(0.0f);
-    }
-    void tap(SDL_FingerID id, glm::vec2 at) {
-        finger(SDL_FINGERDOWN, id, at);
-        frames(1);
-        finger(SDL_FINGERUP, id, at);
-        frames(1);
-    }
     game::DataPlayer& hero() { return *game::DataManager::Instance->listDataPlayer.at(0); }
-
-    std::filesystem::path dir;
-    engine::World world;
-    render::EventPump pump;
 };
 
 TEST_F(TouchGame, TapOpensATabAndADragEquipsTheSword) {

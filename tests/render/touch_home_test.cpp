@@ -7,80 +7,31 @@
 #ifdef FOREST_HAS_WINDOW
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "FingerFixture.h"
 #include "content/Content.h"
 #include "content/StartScene.h"
 #include "data/DataManager.h"
-#include "engine/World.h"
-#include "engine/ui/UI.h"
 #include "flow/FirstRunGuide.h"
 #include "flow/PolicyPanel.h"
 #include "inventory/InventoryManager.h"
 #include "inventory/SlotSelection.h"
-#include "render/Frontend.h"
-#include "support/TestWorld.h"
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
 const std::string kBar = "Canvas/BottomButtons/";
 
-class TouchHome : public ::testing::Test {
+class TouchHome : public rendertest::FingerTest {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
-        dir = testsupport::freshDir("touch_home");
-        world.input().screenSize = {1200.0f, 540.0f};
-        testsupport::prepareWorld(world, dir);
-    }
-    void TearDown() override {
-        world.quit();
-        SDL_Quit();
-        unsetenv("SDL_VIDEODRIVER");
-        std::filesystem::remove_all(dir);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            pump.pump(world);
-            world.step(kDt);
-        }
-    }
-    void finger(Uint32 type, SDL_FingerID id, glm::vec2 at) {
-        SDL_Event e{};
-        e.type = type;
-        e.tfinger.touchId = 1;
-        e.tfinger.fingerId = id;
-        e.tfinger.x = at.x / world.input().screenSize.x;
-        e.tfinger.y = 1.0f - at.y / world.input().screenSize.y;
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
-    glm::vec2 centerOf(const std::string& path) {
-        engine::GameObject* o = world.findAny(path);
-        EXPECT_NE(o, nullptr) << path;
-        return o ? engine::ui::rectOf(*o).screenRect().center() : glm::vec2(0.0f);
-    }
-    void tap(const std::string& path) {
-        const glm::vec2 at = centerOf(path);
-        finger(SDL_FINGERDOWN, 1, at);
-        frames(1);
-        finger(SDL_FINGERUP, 1, at);
-        frames(2);
-    }
+    TouchHome() : FingerTest("touch_home", {1200.0f, 540.0f}) {}
+    // One finger's tap on an object's centre, then two frames.
+    void tap(const std::string& path) { FingerTest::tap(1, centerOf(path), 2); }
     bool shown(const std::string& path) {
         engine::GameObject* o = world.findAny(path);
         return o && o->activeInHierarchy();
     }
     game::DataManager& dm() { return *game::DataManager::Instance; }
-
-    std::filesystem::path dir;
-    engine::World world;
-    render::EventPump pump;
 };
 
 TEST_F(TouchHome, AFingerOpensTheComparisonAndClosingTheTabClosesIt) {

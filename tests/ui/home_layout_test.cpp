@@ -64,6 +64,14 @@ protected:
         component<Button>("Canvas/BottomButtons/TabBar/Tab" + name).press();
         steps(1);
     }
+    // Opens the backpack with `count` of `item` in one of its slots, and returns that slot.
+    game::SlotHolder& bagWith(std::size_t slot, game::DataItemRef item, int count) {
+        tab("背包");
+        game::DataManager::Instance->listDataKnapsack[slot] = std::make_shared<game::DataSlot>(std::move(item), count);
+        game::InventoryManager::Instance->knapsackContainer->RefreshSlot();
+        steps(1);
+        return *game::InventoryManager::Instance->knapsackContainer->Holder(slot);
+    }
     void closeAll() {
         for (const char* p : {"背包Panel", "ShopPanel", "强化Panel", "打造Panel", "冒险Panel", "设置Panel"})
             object(std::string("Canvas/BottomButtons/") + p).setActive(false);
@@ -131,12 +139,8 @@ TEST_P(HomeLayout, EveryTouchTargetIsFingerSizedOnScreenAndUncovered) {
 }
 
 TEST_P(HomeLayout, ItemPanelButtonsAreFingerSized) {
-    tab("背包");
-    auto& dm = *game::DataManager::Instance;
-    dm.listDataKnapsack[0] = std::make_shared<game::DataSlot>(dm.listDataStar2.at(0), 1);
-    game::InventoryManager::Instance->knapsackContainer->RefreshSlot();
-    steps(1);
-    game::InventoryManager::Instance->knapsackContainer->Holder(0)->itemUI->gameObject().getComponent<Button>()->press();
+    game::SlotHolder& slot = bagWith(0, game::DataManager::Instance->listDataStar2.at(0), 1);
+    slot.itemUI->gameObject().getComponent<Button>()->press();
     steps(1);
     ASSERT_TRUE(game::InventoryManager::Instance->infoPanel->gameObject().activeInHierarchy());
     const float k = scale();
@@ -157,12 +161,7 @@ TEST_P(HomeLayout, ItemPanelButtonsAreFingerSized) {
 }
 
 TEST_P(HomeLayout, StackCountsSitOnABadgeClearOfTheStarGems) {
-    tab("背包");
-    auto& dm = *game::DataManager::Instance;
-    dm.listDataKnapsack[4] = std::make_shared<game::DataSlot>(dm.listDataBlood.at(4), 99);
-    game::InventoryManager::Instance->knapsackContainer->RefreshSlot();
-    steps(1);
-    game::SlotHolder& slot = *game::InventoryManager::Instance->knapsackContainer->Holder(4);
+    game::SlotHolder& slot = bagWith(4, game::DataManager::Instance->listDataBlood.at(4), 99);
     GameObject& view = slot.itemUI->gameObject();
     GameObject* badge = view.transform().find("CountBadge") ? &view.transform().find("CountBadge")->gameObject() : nullptr;
     ASSERT_NE(badge, nullptr);
@@ -178,7 +177,7 @@ TEST_P(HomeLayout, StackCountsSitOnABadgeClearOfTheStarGems) {
     EXPECT_GE(t.y, icon.y + icon.height * 0.25f);
 
     // The badge goes with the count: an empty slot and equipment show neither.
-    dm.listDataKnapsack[4] = game::MakeEmptySlot();
+    game::DataManager::Instance->listDataKnapsack[4] = game::MakeEmptySlot();
     game::InventoryManager::Instance->knapsackContainer->RefreshSlot();
     steps(1);
     EXPECT_FALSE(badge->activeInHierarchy());

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <initializer_list>
 
 #include "content/audio/Sounds.h"
 
@@ -46,6 +47,37 @@ void noiseBurst(Buffer& out, double start, double attack, double tau, double cut
         f.process(noise.next());
         return amp * attackDecay(t, attack, tau) * (lowPass ? f.low : f.high);
     });
+}
+
+// A sine whose pitch falls from `low + drop` Hz towards `low` (time constant
+// `fall`) under an attack-decay envelope: a thud, a drum, the body of a step or a blow.
+struct Thud {
+    double low, drop, fall;
+    double attack, tau;
+    float amp = 1.0f;
+};
+
+void thud(Buffer& out, double start, double length, const Thud& d) {
+    Osc osc;
+    addVoice(out, start, length, [&](double t) {
+        const double hz = d.low + d.drop * fastExp(-t / d.fall);
+        return d.amp * attackDecay(t, d.attack, d.tau) * osc.sine(hz);
+    });
+}
+
+// A short knock: a thud from the start, noise bursts on its front, levelled to `peakDb`.
+struct Burst {
+    double start, attack, tau, cutoff;
+    bool lowPass;
+    float amp;
+    std::uint32_t seed;
+};
+
+Buffer knock(double length, const Thud& body, std::initializer_list<Burst> bursts, float peakDb) {
+    Buffer b(samplesFor(length), 0.0f);
+    thud(b, 0.0, length, body);
+    for (const Burst& n : bursts) noiseBurst(b, n.start, n.attack, n.tau, n.cutoff, n.lowPass, n.amp, n.seed);
+    return finish(std::move(b), peakDb);
 }
 
 const Partial kBell[] = {{1.0, 1.0f, 0.30}, {2.0, 0.35f, 0.15}, {3.01, 0.15f, 0.08}, {4.2, 0.08f, 0.05}};
@@ -107,11 +139,7 @@ Buffer upgrade() {
 
 Buffer reforgeFailed() {
     Buffer b(samplesFor(0.75), 0.0f);
-    Osc thud;
-    addVoice(b, 0.0, 0.75, [&](double t) {
-        const double hz = 45.0 + 115.0 * fastExp(-t / 0.12);
-        return attackDecay(t, 0.004, 0.18) * thud.sine(hz);
-    });
+    thud(b, 0.0, 0.75, {45.0, 115.0, 0.12, 0.004, 0.18});
     noiseBurst(b, 0.0, 0.002, 0.05, 400.0, true, 1.2f, 31u);
     // A falling, muffled "womp": the forge giving up.
     Osc tone;
@@ -242,39 +270,22 @@ Buffer levelUp() {
             return n.amp * attackRelease(t, 0.02, n.length, 0.12) * lp.low;
         });
     }
-    Osc drum;
-    addVoice(b, 0.39, 1.0, [&](double t) {
-        const double hz = 65.0 + 40.0 * fastExp(-t / 0.05);
-        return 0.9f * attackDecay(t, 0.003, 0.3) * drum.sine(hz);
-    });
+    thud(b, 0.39, 1.0, {65.0, 40.0, 0.05, 0.003, 0.3, 0.9f});
     return finish(std::move(b));
 }
 
 Buffer footstep() {
-    Buffer b(samplesFor(0.2), 0.0f);
-    Osc thump;
-    addVoice(b, 0.0, 0.2, [&](double t) {
-        const double hz = 55.0 + 55.0 * fastExp(-t / 0.03);
-        return attackDecay(t, 0.003, 0.04) * thump.sine(hz);
-    });
-    noiseBurst(b, 0.0, 0.002, 0.03, 1800.0, true, 0.9f, 51u);
-    noiseBurst(b, 0.025, 0.002, 0.02, 2400.0, true, 0.45f, 52u);
     // Footsteps repeat all the time; they sit a little under the other effects.
-    return finish(std::move(b), -6.0f);
+    return knock(0.2, {55.0, 55.0, 0.03, 0.003, 0.04},
+                 {{0.0, 0.002, 0.03, 1800.0, true, 0.9f, 51u}, {0.025, 0.002, 0.02, 2400.0, true, 0.45f, 52u}}, -6.0f);
 }
 
 // ---------------------------------------------------------------- battle feedback
 
 Buffer blowHit() {
-    Buffer b(samplesFor(0.18), 0.0f);
-    Osc body;
-    addVoice(b, 0.0, 0.18, [&](double t) {
-        const double hz = 90.0 + 140.0 * fastExp(-t / 0.012);
-        return attackDecay(t, 0.001, 0.035) * body.sine(hz);
-    });
-    noiseBurst(b, 0.0, 0.0008, 0.012, 2600.0, true, 0.9f, 61u);
-    noiseBurst(b, 0.0, 0.0005, 0.004, 4200.0, false, 0.35f, 62u);
-    return finish(std::move(b), -4.0f);
+    return knock(0.18, {90.0, 140.0, 0.012, 0.001, 0.035},
+                 {{0.0, 0.0008, 0.012, 2600.0, true, 0.9f, 61u}, {0.0, 0.0005, 0.004, 4200.0, false, 0.35f, 62u}},
+                 -4.0f);
 }
 
 Buffer enemyDeath() {
@@ -289,11 +300,7 @@ Buffer enemyDeath() {
         lp.process(saw.saw(hz) + 0.3f * sub.sine(hz * 0.5));
         return 0.8f * attackRelease(t, 0.02, 0.3, 0.18) * lp.low;
     });
-    Osc thud;
-    addVoice(b, 0.42, 0.28, [&](double t) {
-        const double hz = 50.0 + 40.0 * fastExp(-t / 0.03);
-        return attackDecay(t, 0.002, 0.06) * thud.sine(hz);
-    });
+    thud(b, 0.42, 0.28, {50.0, 40.0, 0.03, 0.002, 0.06});
     noiseBurst(b, 0.42, 0.002, 0.03, 900.0, true, 0.7f, 63u);
     return finish(std::move(b));
 }
@@ -328,11 +335,7 @@ Buffer heroDeath() {
             return 0.55f * attackRelease(t, 0.03, n.length - 0.25, 0.22) * lp.low;
         });
     }
-    Osc drum;
-    addVoice(b, 0.72, 0.85, [&](double t) {
-        const double hz = 48.0 + 30.0 * fastExp(-t / 0.06);
-        return 0.9f * attackDecay(t, 0.004, 0.35) * drum.sine(hz);
-    });
+    thud(b, 0.72, 0.85, {48.0, 30.0, 0.06, 0.004, 0.35, 0.9f});
     return finish(std::move(b));
 }
 
