@@ -66,6 +66,21 @@ float casterRadius(const engine::GameObject& o) {
 // The larger of a matrix's scales along x and z (a shadow lies flat).
 float flatScale(const glm::mat4& m) { return std::max(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[2]))); }
 
+// Whether a mesh lies flat in its box and its triangles fill the box's
+// rectangle: their areas seen from above add up to the rectangle's (a hole
+// would leave the sum short).
+bool fillsFlatBox(const engine::Mesh& mesh, const glm::vec3& mn, const glm::vec3& mx) {
+    const float boxArea = (mx.x - mn.x) * (mx.z - mn.z);
+    if (boxArea <= 0.0f || mx.y - mn.y > 1e-5f * std::max(mx.x - mn.x, mx.z - mn.z)) return false;
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const glm::vec3 &a = mesh.positions[mesh.indices[i]], &b = mesh.positions[mesh.indices[i + 1]],
+                        &c = mesh.positions[mesh.indices[i + 2]];
+        sum += 0.5 * std::abs(double(b.x - a.x) * double(c.z - a.z) - double(b.z - a.z) * double(c.x - a.x));
+    }
+    return std::abs(sum - double(boxArea)) <= 1e-4 * double(boxArea);
+}
+
 bool shadowTagged(const engine::GameObject& o, const engine::RenderSettings& settings) {
     for (const std::string& tag : settings.shadowTags)
         if (o.compareTag(tag)) return true;
@@ -84,6 +99,48 @@ float occluderAlpha(const glm::vec3& eye, const glm::vec3& focus, const glm::vec
     // Fully faded while the line runs through the inner half of the sphere, opaque from its rim.
     const float s = std::clamp((d / radius - 0.5f) / 0.5f, 0.0f, 1.0f);
     return glm::mix(faded, 1.0f, s * s * (3.0f - 2.0f * s));
+}
+
+int rowsCoveredByFloors(const FrameView& fv, const std::vector<Floor>& floors, glm::ivec2 size) {
+    if (floors.empty() || size.x <= 0 || size.y <= 0) return 0;
+    const glm::mat4 inverse = glm::inverse(fv.viewProj);
+    // The view ray through a window point, from the near plane to the far one.
+    auto ray = [&](float x, float y, glm::vec3& from, glm::vec3& to) {
+        const glm::vec2 ndc(2.0f * x / static_cast<float>(size.x) - 1.0f, 2.0f * y / static_cast<float>(size.y) - 1.0f);
+        const glm::vec4 n = inverse * glm::vec4(ndc, -1.0f, 1.0f), f = inverse * glm::vec4(ndc, 1.0f, 1.0f);
+        from = glm::vec3(n) / n.w;
+        to = glm::vec3(f) / f.w;
+    };
+    // Whether the ray meets the floor inside its rectangle and well short of
+    // the far plane (where the depth would round to the cleared value).
+    auto hits = [](const Floor& fl, const glm::mat4& toLocal, const glm::vec3& from, const glm::vec3& to) {
+        const glm::vec3 a(toLocal * glm::vec4(from, 1.0f)), b(toLocal * glm::vec4(to, 1.0f));
+        if (std::abs(b.y - a.y) < 1e-9f) return false;
+        const float t = (fl.min.y - a.y) / (b.y - a.y);
+        if (!(t >= 0.0f && t <= 0.9f)) return false;
+        const glm::vec3 p = a + (b - a) * t;
+        const float mx = 1e-3f * (fl.max.x - fl.min.x), mz = 1e-3f * (fl.max.z - fl.min.z);
+        return p.x > fl.min.x + mx && p.x < fl.max.x - mx && p.z > fl.min.z + mz && p.z < fl.max.z - mz;
+    };
+    std::vector<glm::mat4> toLocal;
+    toLocal.reserve(floors.size());
+    for (const Floor& fl : floors) toLocal.push_back(glm::inverse(fl.model));
+    // A row is covered when one floor holds the four corners of its strip: the
+    // strip's rays meet the flat rectangle in a convex patch inside it.
+    auto edgeCovered = [&](float y, std::size_t i) {
+        glm::vec3 a0, a1, b0, b1;
+        ray(0.0f, y, a0, a1);
+        ray(static_cast<float>(size.x), y, b0, b1);
+        return hits(floors[i], toLocal[i], a0, a1) && hits(floors[i], toLocal[i], b0, b1);
+    };
+    int rows = 0;
+    for (; rows < size.y; ++rows) {
+        bool covered = false;
+        for (std::size_t i = 0; i < floors.size() && !covered; ++i)
+            covered = edgeCovered(static_cast<float>(rows), i) && edgeCovered(static_cast<float>(rows + 1), i);
+        if (!covered) break;
+    }
+    return rows;
 }
 
 bool MeshPass::GatherContext::visible(const glm::vec3& centre, float radius) const {
@@ -151,6 +208,12 @@ MeshPass::GpuMesh* MeshPass::upload(const engine::MeshPtr& mesh, engine::World& 
         vertices[i] = Vertex{{p.x, p.y, p.z}, {n.x, n.y, n.z}, {toByte(c.x), toByte(c.y), toByte(c.z), toByte(c.w)}};
     }
     g.bounds = mesh->bounds();
+    g.boxMin = g.boxMax = mesh->positions.front();
+    for (const glm::vec3& p : mesh->positions) {
+        g.boxMin = glm::min(g.boxMin, p);
+        g.boxMax = glm::max(g.boxMax, p);
+    }
+    g.fillsFlatBox = fillsFlatBox(*mesh, g.boxMin, g.boxMax);
     g.indexCount = static_cast<GLsizei>(mesh->indices.size());
     gl::GenVertexArrays(1, &g.vao);
     gl::GenBuffers(1, &g.vbo);
@@ -234,6 +297,7 @@ void MeshPass::gather(engine::World& world, const FrameView& fv, const glm::vec3
 
 void MeshPass::beginFrame() {
     shadows_.clear();
+    floors_.clear();
     order_.clear();
     firstBlended_ = 0;
     if (++framesSinceSweep_ >= kSweepFrames) {
@@ -288,6 +352,7 @@ void MeshPass::addRenderer(const engine::MeshRenderer& r, engine::World& world, 
         }
     }
     const bool blended = tint.w < kOpaqueAlpha;
+    if (!blended && g->fillsFlatBox) floors_.push_back({model, g->boxMin, g->boxMax});
     const std::uint64_t key = (static_cast<std::uint64_t>(mesh->id()) << 2) | (r.groundDetail ? 2u : 0u) | (blended ? 1u : 0u);
     Group& grp = groups_[key];
     const float depth = glm::dot(center - ctx.view.eye, ctx.view.forward);

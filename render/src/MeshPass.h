@@ -58,6 +58,18 @@ struct Lighting {
 // rim; 1 for anything behind the focus.
 float occluderAlpha(const glm::vec3& eye, const glm::vec3& focus, const glm::vec3& centre, float radius, float faded);
 
+// An opaque floor drawn this frame whose triangles fill a flat rectangle: its
+// box in model space (y the same at both ends) and its world matrix. The sky
+// needs no pixel that a floor covers.
+struct Floor {
+    glm::mat4 model{1.0f};
+    glm::vec3 min{0.0f}, max{0.0f};
+};
+
+// How many window rows, counted from the bottom, the floors cover from edge to
+// edge, well inside the view's depth range: the sky cannot show in them.
+int rowsCoveredByFloors(const FrameView& view, const std::vector<Floor>& floors, glm::ivec2 size);
+
 // A soft shadow to lay on the ground.
 struct ShadowCaster {
     glm::vec3 centre{0.0f};
@@ -80,6 +92,7 @@ public:
 
     const Lighting& lighting() const { return lighting_; }
     const std::vector<ShadowCaster>& shadows() const { return shadows_; }
+    const std::vector<Floor>& floors() const { return floors_; }
 
 private:
     struct GpuMesh {
@@ -87,6 +100,8 @@ private:
         GLsizei indexCount = 0;
         std::weak_ptr<const engine::Mesh> source;
         engine::Bounds bounds;
+        glm::vec3 boxMin{0.0f}, boxMax{0.0f};
+        bool fillsFlatBox = false;  // flat, and its triangles fill the box's rectangle without a hole
         bool valid = false;
     };
     struct Instance {
@@ -134,6 +149,7 @@ private:
     MeshProgram program_, floorProgram_;
     Lighting lighting_;
     std::vector<ShadowCaster> shadows_;
+    std::vector<Floor> floors_;
     std::vector<Group*> order_;      // this frame's groups: opaque ones first, then blended far to near
     std::size_t firstBlended_ = 0;   // index in order_ of the first blended group
     GLuint instanceVbo_ = 0;

@@ -85,6 +85,42 @@ TEST_F(WorldLook, TheSkyRunsFromHorizonToZenithBehindTheMeshes) {
     EXPECT_TRUE(near(pixel(size.x / 2, size.y - 2), {255, 0, 255}, 2));
 }
 
+// The sky is drawn only above the rows that a floor fills from edge to edge;
+// a floor with a gap does not count, and the sky shows through the gap.
+TEST_F(WorldLook, TheSkyIsLeftOutWhereAFloorFillsTheView) {
+    auto& s = settings();
+    s.sky = true;
+    s.skyZenith = {0.0f, 0.0f, 1.0f};
+    s.skyHorizon = {1.0f, 1.0f, 1.0f};
+    s.skyGround = {1.0f, 0.0f, 0.0f};
+    const glm::ivec2 size = frontend->drawableSize();
+    // At the horizon over a wide floor: floor below, sky above, both drawn.
+    camera({0, 1, 0}, {0, 0, 0});
+    add("Floor", meshes::plane({400, 400}, 4, {1, 1, 1, 1}), {0, 0, 0});
+    EXPECT_TRUE(near(pixel(size.x / 2, 2), {128, 128, 128}, 3)) << ::testing::PrintToString(pixel(size.x / 2, 2));
+    EXPECT_GT(pixel(size.x / 2, size.y - 2).z, 200);
+    EXPECT_EQ(frontend->renderer().stats().drawCalls, 2);
+    world.destroy(*world.find("Floor"));
+    world.destroy(*world.find("Main Camera"));
+    world.step(0.0f);
+
+    // Straight down at a floor wider than the view: no sky pass at all.
+    floorFromAbove();
+    EXPECT_TRUE(near(centre(), {128, 128, 128}, 3));
+    EXPECT_EQ(frontend->renderer().stats().drawCalls, 1);
+    world.destroy(*world.find("Floor"));
+    world.step(0.0f);
+
+    // Two strips with a gap under the camera: their box is full but they are
+    // not, so the sky (its below-horizon tone, red) fills the gap.
+    add("Strips", meshes::merge({meshes::part(meshes::plane({60, 20}, 1, {1, 1, 1, 1}), meshes::place({0, 0, 20})),
+                                 meshes::part(meshes::plane({60, 20}, 1, {1, 1, 1, 1}), meshes::place({0, 0, -20}))},
+                                "strips"),
+        {0, 0, 0});
+    EXPECT_TRUE(near(centre(), {255, 0, 0}, 12)) << ::testing::PrintToString(centre());
+    EXPECT_EQ(frontend->renderer().stats().drawCalls, 2);
+}
+
 TEST_F(WorldLook, BlobShadowsDarkenTheGroundUnderTheirObject) {
     floorFromAbove();
     settings().shadowStrength = 0.5f;
