@@ -36,6 +36,8 @@ constexpr unsigned kSweepFrames = 120;
 constexpr float kOpaqueAlpha = 0.999f;
 // The sun without a Light in the scene: a slightly warm white.
 constexpr glm::vec3 kDefaultSunColor{1.0f, 0.96f, 0.88f};
+// View distances over which the floor's detail fades out: full detail, none.
+constexpr glm::vec2 kDetailFade{14.0f, 34.0f};
 // How far above its feet the focus object is kept in view: a character's chest.
 constexpr float kFocusLift = 1.0f;
 
@@ -69,9 +71,13 @@ float flatScale(const glm::mat4& m) { return std::max(glm::length(glm::vec3(m[0]
 // Whether a mesh lies flat in its box and its triangles fill the box's
 // rectangle: their areas seen from above add up to the rectangle's (a hole
 // would leave the sum short).
+bool isFlat(const glm::vec3& mn, const glm::vec3& mx) {
+    return mx.x > mn.x && mx.z > mn.z && mx.y - mn.y <= 1e-5f * std::max(mx.x - mn.x, mx.z - mn.z);
+}
+
 bool fillsFlatBox(const engine::Mesh& mesh, const glm::vec3& mn, const glm::vec3& mx) {
     const float boxArea = (mx.x - mn.x) * (mx.z - mn.z);
-    if (boxArea <= 0.0f || mx.y - mn.y > 1e-5f * std::max(mx.x - mn.x, mx.z - mn.z)) return false;
+    if (!isFlat(mn, mx)) return false;
     double sum = 0.0;
     for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
         const glm::vec3 &a = mesh.positions[mesh.indices[i]], &b = mesh.positions[mesh.indices[i + 1]],
@@ -133,14 +139,63 @@ int rowsCoveredByFloors(const FrameView& fv, const std::vector<Floor>& floors, g
         ray(static_cast<float>(size.x), y, b0, b1);
         return hits(floors[i], toLocal[i], a0, a1) && hits(floors[i], toLocal[i], b0, b1);
     };
+    // Each row's top edge is the next row's bottom edge: worked out once.
+    std::vector<char> below(floors.size()), above(floors.size());
+    for (std::size_t i = 0; i < floors.size(); ++i) below[i] = edgeCovered(0.0f, i);
     int rows = 0;
     for (; rows < size.y; ++rows) {
         bool covered = false;
-        for (std::size_t i = 0; i < floors.size() && !covered; ++i)
-            covered = edgeCovered(static_cast<float>(rows), i) && edgeCovered(static_cast<float>(rows + 1), i);
+        for (std::size_t i = 0; i < floors.size(); ++i) {
+            above[i] = edgeCovered(static_cast<float>(rows + 1), i);
+            covered = covered || (below[i] && above[i]);
+        }
         if (!covered) break;
+        below.swap(above);
     }
     return rows;
+}
+
+int rowsWithFloorNearerThan(const FrameView& fv, const std::vector<Floor>& floors, float distance) {
+    const int height = static_cast<int>(fv.size.y);
+    if (floors.empty() || height <= 0 || fv.size.x <= 0) return 0;
+    const glm::mat4 inverse = glm::inverse(fv.viewProj);
+    struct Plane {
+        glm::vec3 point, normal;
+    };
+    std::vector<Plane> planes;
+    for (const Floor& fl : floors) {
+        const glm::vec3 point(fl.model * glm::vec4(fl.min, 1.0f));
+        const glm::vec3 normal = glm::normalize(glm::transpose(glm::inverse(glm::mat3(fl.model))) * glm::vec3(0, 1, 0));
+        // Seen from below (or edge on) the rule about rows does not hold: all rows count as near.
+        if (glm::dot(normal, fv.eye - point) <= 1e-4f) return height;
+        planes.push_back({point, normal});
+    }
+    const float limit = distance * 1.001f;
+    // Whether the floor under this window point is at least `limit` away, or not under it at all.
+    auto far = [&](float x, float y) {
+        const glm::vec2 ndc(2.0f * x / fv.size.x - 1.0f, 2.0f * y / fv.size.y - 1.0f);
+        const glm::vec4 n = inverse * glm::vec4(ndc, -1.0f, 1.0f), f = inverse * glm::vec4(ndc, 1.0f, 1.0f);
+        const glm::vec3 a = glm::vec3(n) / n.w, b = glm::vec3(f) / f.w;
+        for (const Plane& p : planes) {
+            if (glm::dot(p.normal, a - p.point) <= 0.0f) return false;  // the near plane cuts the floor
+            const float towards = glm::dot(p.normal, b - a);
+            if (towards >= 0.0f) continue;  // above the horizon: this floor is not under the point
+            const glm::vec3 hit = a + (b - a) * (glm::dot(p.normal, p.point - a) / towards);
+            if ((fv.view * glm::vec4(hit, 1.0f)).z < limit) return false;
+        }
+        return true;
+    };
+    const float w = fv.size.x;
+    bool top = far(0.0f, static_cast<float>(height)) && far(w, static_cast<float>(height));
+    int row = height;
+    while (row > 0) {
+        const float y = static_cast<float>(row - 1);
+        const bool bottom = far(0.0f, y) && far(w, y);
+        if (!(top && bottom)) break;
+        top = bottom;
+        --row;
+    }
+    return row;
 }
 
 bool MeshPass::GatherContext::visible(const glm::vec3& centre, float radius) const {
@@ -159,6 +214,7 @@ bool MeshPass::MeshProgram::build(const char* fragmentFile, bool gles, std::stri
     groundAmbient = program.uniform("uGroundAmbient");
     fogColor = program.uniform("uFogColor");
     fog = program.uniform("uFog");
+    detailFade = program.uniform("uDetailFade");
     return true;
 }
 
@@ -172,6 +228,7 @@ void MeshPass::MeshProgram::bind(const FrameView& fv, const Lighting& l) const {
     gl::Uniform3f(groundAmbient, l.groundAmbient.x, l.groundAmbient.y, l.groundAmbient.z);
     gl::Uniform3f(fogColor, l.fogColor.x, l.fogColor.y, l.fogColor.z);
     gl::Uniform2f(fog, l.fog.x, l.fog.y);
+    if (detailFade >= 0) gl::Uniform2f(detailFade, kDetailFade.x, kDetailFade.y);
 }
 
 MeshPass::~MeshPass() {
@@ -213,6 +270,7 @@ MeshPass::GpuMesh* MeshPass::upload(const engine::MeshPtr& mesh, engine::World& 
         g.boxMin = glm::min(g.boxMin, p);
         g.boxMax = glm::max(g.boxMax, p);
     }
+    g.flat = isFlat(g.boxMin, g.boxMax);
     g.fillsFlatBox = fillsFlatBox(*mesh, g.boxMin, g.boxMax);
     g.indexCount = static_cast<GLsizei>(mesh->indices.size());
     gl::GenVertexArrays(1, &g.vao);
@@ -414,6 +472,52 @@ void MeshPass::drawOpaque(const FrameView& fv, RenderStats& stats) { drawGroups(
 
 void MeshPass::drawBlended(const FrameView& fv, RenderStats& stats) { drawGroups(fv, true, stats); }
 
+void MeshPass::drawGroup(const Group& g, std::size_t first, const MeshProgram& program, const FrameView& fv,
+                         RenderStats& stats) {
+    if (&program != bound_) {
+        program.bind(fv, lighting_);
+        bound_ = &program;
+    }
+    gl::BindVertexArray(g.mesh->vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const std::size_t base = first * sizeof(Instance);
+    for (GLuint col = 0; col < attrib::kModelColumns; ++col)
+        gl::VertexAttribPointer(attrib::kModel + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                reinterpret_cast<void*>(base + offsetof(Instance, model) + col * sizeof(glm::vec4)));
+    gl::VertexAttribPointer(attrib::kTint, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(base + offsetof(Instance, tint)));
+    gl::DrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(g.instances.size()));
+    ++stats.drawCalls;
+}
+
+void MeshPass::drawFloor(const Group& g, std::size_t first, const FrameView& fv, RenderStats& stats) {
+    // Where the floor is farther than the detail reaches, the detail program
+    // would give the plain colour anyway: the plain program draws those rows
+    // for less. Only flat floors have the row rule.
+    const int height = static_cast<int>(fv.size.y), width = static_cast<int>(fv.size.x);
+    int detailRows = height;
+    if (g.mesh->flat && !g.blended) {
+        floorScratch_.clear();
+        for (const Instance& in : g.instances) floorScratch_.push_back({in.model, g.mesh->boxMin, g.mesh->boxMax});
+        detailRows = rowsWithFloorNearerThan(fv, floorScratch_, kDetailFade.y);
+    }
+    if (detailRows >= height) {
+        drawGroup(g, first, floorProgram_, fv, stats);
+        return;
+    }
+    if (detailRows <= 0) {
+        drawGroup(g, first, program_, fv, stats);
+        return;
+    }
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(0, 0, width, detailRows);
+    drawGroup(g, first, floorProgram_, fv, stats);
+    gl::Scissor(0, detailRows, width, height - detailRows);
+    drawGroup(g, first, program_, fv, stats);
+    gl::Disable(GL_SCISSOR_TEST);
+}
+
 void MeshPass::drawGroups(const FrameView& fv, bool blended, RenderStats& stats) {
     const std::size_t begin = blended ? firstBlended_ : 0, end = blended ? order_.size() : firstBlended_;
     if (begin >= end) return;
@@ -436,28 +540,13 @@ void MeshPass::drawGroups(const FrameView& fv, bool blended, RenderStats& stats)
     // Instances of the groups before `begin` come first in the buffer.
     std::size_t first = 0;
     for (std::size_t i = 0; i < begin; ++i) first += order_[i]->instances.size();
-    const MeshProgram* bound = nullptr;
+    bound_ = nullptr;
     for (std::size_t i = begin; i < end; ++i) {
         const Group* g = order_[i];
-        // The program changes only between plain meshes and floors (floors come last among the opaque).
-        const MeshProgram* wanted = g->groundDetail ? &floorProgram_ : &program_;
-        if (wanted != bound) {
-            wanted->bind(fv, lighting_);
-            bound = wanted;
-        }
-        gl::BindVertexArray(g->mesh->vao);
-        gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        const std::size_t base = first * sizeof(Instance);
-        for (GLuint col = 0; col < attrib::kModelColumns; ++col)
-            gl::VertexAttribPointer(attrib::kModel + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                    reinterpret_cast<void*>(base + offsetof(Instance, model) + col * sizeof(glm::vec4)));
-        gl::VertexAttribPointer(attrib::kTint, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                reinterpret_cast<void*>(base + offsetof(Instance, tint)));
-        const auto count = static_cast<GLsizei>(g->instances.size());
-        gl::DrawElementsInstanced(GL_TRIANGLES, g->mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
-        ++stats.drawCalls;
-        stats.meshInstances += count;
-        stats.triangles += static_cast<long>(g->mesh->indexCount / 3) * count;
+        if (g->groundDetail) drawFloor(*g, first, fv, stats);
+        else drawGroup(*g, first, program_, fv, stats);
+        stats.meshInstances += static_cast<int>(g->instances.size());
+        stats.triangles += static_cast<long>(g->mesh->indexCount / 3) * static_cast<long>(g->instances.size());
         first += g->instances.size();
     }
     gl::BindVertexArray(0);

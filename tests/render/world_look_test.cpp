@@ -255,6 +255,37 @@ TEST_F(WorldLook, GroundDetailVariesTheFloorAroundItsColour) {
     EXPECT_NEAR(detailMean, plainMean, plainMean * 0.2);
 }
 
+// A flat floor is drawn by the plain program in the rows beyond the detail's
+// reach: the picture is the one the detail program alone gives (here that of
+// the same floor with one far corner raised a hair, which keeps it whole).
+TEST_F(WorldLook, TheFloorsFarRowsLookTheSameDrawnPlain) {
+    settings().ambient = glm::vec3(0.6f);
+    camera({0, 3, 0}, {12, 0, 0});  // a shallow look: the floor runs far up the frame
+    engine::Mesh flat = meshes::plane({120, 120}, 8, {0.4f, 0.7f, 0.3f, 1});
+    engine::Mesh raised = flat;
+    raised.positions.back().y = 0.01f;
+    auto frameOf = [&](engine::Mesh mesh) {
+        engine::GameObject& floor = add("Floor", std::move(mesh), {0, 0, 50});
+        floor.getComponent<engine::MeshRenderer>()->groundDetail = true;
+        const rendertest::Pixels img = draw();
+        const int calls = frontend->renderer().stats().drawCalls;
+        world.destroy(floor);
+        world.step(0.0f);
+        return std::make_pair(img, calls);
+    };
+    const auto [split, splitCalls] = frameOf(flat);
+    const auto [whole, wholeCalls] = frameOf(raised);
+    EXPECT_EQ(splitCalls, 2) << "near rows with detail, far rows plain";
+    EXPECT_EQ(wholeCalls, 1);
+    int differing = 0;
+    for (int y = 0; y < split.h; ++y)
+        for (int x = 0; x < split.w; ++x) {
+            const glm::ivec3 d = glm::abs(split.at(x, y) - whole.at(x, y));
+            if (std::max({d.x, d.y, d.z}) > 2) ++differing;
+        }
+    EXPECT_LE(differing, 10) << differing << " pixels differ";
+}
+
 // Beyond its far distance a renderer draws its simpler model.
 TEST_F(WorldLook, FarAwayTheSimplerModelIsDrawn) {
     camera({0, 1, 0}, {0, 0, 0});
