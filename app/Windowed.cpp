@@ -74,6 +74,8 @@ int runWindowed(const Options& options) {
         render::buildBenchmarkBattle(world);
         const int frames = options.frames ? int(*options.frames) : 300;
         const render::BenchmarkResult battle = render::runRenderBenchmark(frontend, world, frames);
+        // The battle's last frame, to compare the picture before and after a change to the renderer.
+        if (!options.screenshot.empty()) frontend.saveScreenshot(world, options.screenshot);
         const render::BenchmarkResult empty = render::runEmptyFrameBenchmark(frontend, frames);
         std::cout << render::formatComparison(battle, empty) << '\n';
         return 0;

@@ -15,11 +15,11 @@ in highp vec2 vGround;  // world x, z
 
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // x: start distance, y: 1 / (end - start); y = 0 turns fog off
+uniform vec2 uDetailFade;  // view distances: full detail, none (beyond it the plain mesh program draws the floor)
 
 layout(location = 0) out vec4 fragColor;
 
 const float kCell = 0.35;                 // world units across a cell
-const vec2 kDetailFade = vec2(14.0, 34.0);  // view distances: full detail, none
 const vec3 kLeaf = vec3(1.75, 0.85, 0.55);  // colour multipliers on the grass
 const vec3 kLeafDry = vec3(1.45, 1.10, 0.50);
 const vec3 kTuft = vec3(1.22, 1.28, 0.92);
@@ -55,7 +55,7 @@ void main() {
     detail = mix(detail, kTuft, tuft);
     detail = mix(detail, kSoil, soil);
 
-    float near = 1.0 - smoothstep(kDetailFade.x, kDetailFade.y, vDepth);
+    float near = 1.0 - smoothstep(uDetailFade.x, uDetailFade.y, vDepth);
     vec3 c = vColor.rgb * mix(vec3(1.0), detail, near);
     float fog = clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
     fragColor = vec4(mix(c, uFogColor, fog), vColor.a);

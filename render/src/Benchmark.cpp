@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "engine/Camera.h"
@@ -306,14 +307,19 @@ BenchmarkResult runRenderBenchmark(Frontend& fe, engine::World& world, int frame
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(frames));
     constexpr int kWarmUp = 10;  // shaders, atlases and buffers settle
+    std::clock_t cpu = 0;
     for (int i = 0; i < kWarmUp + frames; ++i) {
         fe.pump(world);
         world.step(1.0f / 60.0f);
+        const std::clock_t c0 = std::clock();
         const auto t0 = clock::now();
         fe.render(world);
         fe.renderer().finish();
         const auto t1 = clock::now();
-        if (i >= kWarmUp) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        if (i >= kWarmUp) {
+            cpu += std::clock() - c0;
+            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
     }
     const glm::ivec2 size = fe.drawableSize();
     r.frames = frames;
@@ -329,6 +335,8 @@ BenchmarkResult runRenderBenchmark(Frontend& fe, engine::World& world, int frame
     r.meanMs = sum / static_cast<double>(n);
     r.p95Ms = sorted[std::min(n - 1, static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(n))) - 1)];
     r.maxMs = sorted.back();
+    r.minMs = sorted.front();
+    r.cpuMs = 1000.0 * static_cast<double>(cpu) / CLOCKS_PER_SEC / static_cast<double>(n);
     return r;
 }
 
@@ -339,19 +347,23 @@ BenchmarkResult runEmptyFrameBenchmark(Frontend& fe, int frames) {
 }
 
 std::string formatComparison(const BenchmarkResult& battle, const BenchmarkResult& empty) {
-    char ratio[160];
-    std::snprintf(ratio, sizeof ratio, "battle / empty frame at %dx%d: %.2fx (median %.2f ms against %.2f ms)",
+    char ratio[256];
+    std::snprintf(ratio, sizeof ratio,
+                  "battle / empty frame at %dx%d: %.2fx (median %.2f ms against %.2f ms); processor time %.2fx "
+                  "(%.2f ms against %.2f ms)",
                   battle.width, battle.height, empty.medianMs > 0 ? battle.medianMs / empty.medianMs : 0.0,
-                  battle.medianMs, empty.medianMs);
+                  battle.medianMs, empty.medianMs, empty.cpuMs > 0 ? battle.cpuMs / empty.cpuMs : 0.0, battle.cpuMs,
+                  empty.cpuMs);
     return formatBenchmark(battle) + "\n" + formatBenchmark(empty, "empty frame") + "\n" + ratio;
 }
 
 std::string formatBenchmark(const BenchmarkResult& r, const char* label) {
     char line[320];
     std::snprintf(line, sizeof line,
-                  "%s: %d frames at %dx%d: median %.2f ms, mean %.2f ms, p95 %.2f ms, max %.2f ms; "
-                  "%d draw calls, %d meshes, %ld triangles, %d UI quads",
-                  label, r.frames, r.width, r.height, r.medianMs, r.meanMs, r.p95Ms, r.maxMs, r.stats.drawCalls,
+                  "%s: %d frames at %dx%d: median %.2f ms, mean %.2f ms, p95 %.2f ms, max %.2f ms, min %.2f ms, "
+                  "processor %.2f ms; %d draw calls, %d meshes, %ld triangles, %d UI quads",
+                  label, r.frames, r.width, r.height, r.medianMs, r.meanMs, r.p95Ms, r.maxMs, r.minMs, r.cpuMs,
+                  r.stats.drawCalls,
                   r.stats.meshInstances, r.stats.triangles, r.stats.uiQuads);
     return line;
 }

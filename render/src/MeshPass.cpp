@@ -36,6 +36,8 @@ constexpr unsigned kSweepFrames = 120;
 constexpr float kOpaqueAlpha = 0.999f;
 // The sun without a Light in the scene: a slightly warm white.
 constexpr glm::vec3 kDefaultSunColor{1.0f, 0.96f, 0.88f};
+// View distances over which the floor's detail fades out: full detail, none.
+constexpr glm::vec2 kDetailFade{14.0f, 34.0f};
 // How far above its feet the focus object is kept in view: a character's chest.
 constexpr float kFocusLift = 1.0f;
 
@@ -66,6 +68,25 @@ float casterRadius(const engine::GameObject& o) {
 // The larger of a matrix's scales along x and z (a shadow lies flat).
 float flatScale(const glm::mat4& m) { return std::max(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[2]))); }
 
+// Whether a mesh lies flat in its box and its triangles fill the box's
+// rectangle: their areas seen from above add up to the rectangle's (a hole
+// would leave the sum short).
+bool isFlat(const glm::vec3& mn, const glm::vec3& mx) {
+    return mx.x > mn.x && mx.z > mn.z && mx.y - mn.y <= 1e-5f * std::max(mx.x - mn.x, mx.z - mn.z);
+}
+
+bool fillsFlatBox(const engine::Mesh& mesh, const glm::vec3& mn, const glm::vec3& mx) {
+    const float boxArea = (mx.x - mn.x) * (mx.z - mn.z);
+    if (!isFlat(mn, mx)) return false;
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const glm::vec3 &a = mesh.positions[mesh.indices[i]], &b = mesh.positions[mesh.indices[i + 1]],
+                        &c = mesh.positions[mesh.indices[i + 2]];
+        sum += 0.5 * std::abs(double(b.x - a.x) * double(c.z - a.z) - double(b.z - a.z) * double(c.x - a.x));
+    }
+    return std::abs(sum - double(boxArea)) <= 1e-4 * double(boxArea);
+}
+
 bool shadowTagged(const engine::GameObject& o, const engine::RenderSettings& settings) {
     for (const std::string& tag : settings.shadowTags)
         if (o.compareTag(tag)) return true;
@@ -86,6 +107,97 @@ float occluderAlpha(const glm::vec3& eye, const glm::vec3& focus, const glm::vec
     return glm::mix(faded, 1.0f, s * s * (3.0f - 2.0f * s));
 }
 
+int rowsCoveredByFloors(const FrameView& fv, const std::vector<Floor>& floors, glm::ivec2 size) {
+    if (floors.empty() || size.x <= 0 || size.y <= 0) return 0;
+    const glm::mat4 inverse = glm::inverse(fv.viewProj);
+    // The view ray through a window point, from the near plane to the far one.
+    auto ray = [&](float x, float y, glm::vec3& from, glm::vec3& to) {
+        const glm::vec2 ndc(2.0f * x / static_cast<float>(size.x) - 1.0f, 2.0f * y / static_cast<float>(size.y) - 1.0f);
+        const glm::vec4 n = inverse * glm::vec4(ndc, -1.0f, 1.0f), f = inverse * glm::vec4(ndc, 1.0f, 1.0f);
+        from = glm::vec3(n) / n.w;
+        to = glm::vec3(f) / f.w;
+    };
+    // Whether the ray meets the floor inside its rectangle and well short of
+    // the far plane (where the depth would round to the cleared value).
+    auto hits = [](const Floor& fl, const glm::mat4& toLocal, const glm::vec3& from, const glm::vec3& to) {
+        const glm::vec3 a(toLocal * glm::vec4(from, 1.0f)), b(toLocal * glm::vec4(to, 1.0f));
+        if (std::abs(b.y - a.y) < 1e-9f) return false;
+        const float t = (fl.min.y - a.y) / (b.y - a.y);
+        if (!(t >= 0.0f && t <= 0.9f)) return false;
+        const glm::vec3 p = a + (b - a) * t;
+        const float mx = 1e-3f * (fl.max.x - fl.min.x), mz = 1e-3f * (fl.max.z - fl.min.z);
+        return p.x > fl.min.x + mx && p.x < fl.max.x - mx && p.z > fl.min.z + mz && p.z < fl.max.z - mz;
+    };
+    std::vector<glm::mat4> toLocal;
+    toLocal.reserve(floors.size());
+    for (const Floor& fl : floors) toLocal.push_back(glm::inverse(fl.model));
+    // A row is covered when one floor holds the four corners of its strip: the
+    // strip's rays meet the flat rectangle in a convex patch inside it.
+    auto edgeCovered = [&](float y, std::size_t i) {
+        glm::vec3 a0, a1, b0, b1;
+        ray(0.0f, y, a0, a1);
+        ray(static_cast<float>(size.x), y, b0, b1);
+        return hits(floors[i], toLocal[i], a0, a1) && hits(floors[i], toLocal[i], b0, b1);
+    };
+    // Each row's top edge is the next row's bottom edge: worked out once.
+    std::vector<char> below(floors.size()), above(floors.size());
+    for (std::size_t i = 0; i < floors.size(); ++i) below[i] = edgeCovered(0.0f, i);
+    int rows = 0;
+    for (; rows < size.y; ++rows) {
+        bool covered = false;
+        for (std::size_t i = 0; i < floors.size(); ++i) {
+            above[i] = edgeCovered(static_cast<float>(rows + 1), i);
+            covered = covered || (below[i] && above[i]);
+        }
+        if (!covered) break;
+        below.swap(above);
+    }
+    return rows;
+}
+
+int rowsWithFloorNearerThan(const FrameView& fv, const std::vector<Floor>& floors, float distance) {
+    const int height = static_cast<int>(fv.size.y);
+    if (floors.empty() || height <= 0 || fv.size.x <= 0) return 0;
+    const glm::mat4 inverse = glm::inverse(fv.viewProj);
+    struct Plane {
+        glm::vec3 point, normal;
+    };
+    std::vector<Plane> planes;
+    for (const Floor& fl : floors) {
+        const glm::vec3 point(fl.model * glm::vec4(fl.min, 1.0f));
+        const glm::vec3 normal = glm::normalize(glm::transpose(glm::inverse(glm::mat3(fl.model))) * glm::vec3(0, 1, 0));
+        // Seen from below (or edge on) the rule about rows does not hold: all rows count as near.
+        if (glm::dot(normal, fv.eye - point) <= 1e-4f) return height;
+        planes.push_back({point, normal});
+    }
+    const float limit = distance * 1.001f;
+    // Whether the floor under this window point is at least `limit` away, or not under it at all.
+    auto far = [&](float x, float y) {
+        const glm::vec2 ndc(2.0f * x / fv.size.x - 1.0f, 2.0f * y / fv.size.y - 1.0f);
+        const glm::vec4 n = inverse * glm::vec4(ndc, -1.0f, 1.0f), f = inverse * glm::vec4(ndc, 1.0f, 1.0f);
+        const glm::vec3 a = glm::vec3(n) / n.w, b = glm::vec3(f) / f.w;
+        for (const Plane& p : planes) {
+            if (glm::dot(p.normal, a - p.point) <= 0.0f) return false;  // the near plane cuts the floor
+            const float towards = glm::dot(p.normal, b - a);
+            if (towards >= 0.0f) continue;  // above the horizon: this floor is not under the point
+            const glm::vec3 hit = a + (b - a) * (glm::dot(p.normal, p.point - a) / towards);
+            if ((fv.view * glm::vec4(hit, 1.0f)).z < limit) return false;
+        }
+        return true;
+    };
+    const float w = fv.size.x;
+    bool top = far(0.0f, static_cast<float>(height)) && far(w, static_cast<float>(height));
+    int row = height;
+    while (row > 0) {
+        const float y = static_cast<float>(row - 1);
+        const bool bottom = far(0.0f, y) && far(w, y);
+        if (!(top && bottom)) break;
+        top = bottom;
+        --row;
+    }
+    return row;
+}
+
 bool MeshPass::GatherContext::visible(const glm::vec3& centre, float radius) const {
     for (const glm::vec4& p : planes)
         if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
@@ -102,6 +214,7 @@ bool MeshPass::MeshProgram::build(const char* fragmentFile, bool gles, std::stri
     groundAmbient = program.uniform("uGroundAmbient");
     fogColor = program.uniform("uFogColor");
     fog = program.uniform("uFog");
+    detailFade = program.uniform("uDetailFade");
     return true;
 }
 
@@ -115,6 +228,7 @@ void MeshPass::MeshProgram::bind(const FrameView& fv, const Lighting& l) const {
     gl::Uniform3f(groundAmbient, l.groundAmbient.x, l.groundAmbient.y, l.groundAmbient.z);
     gl::Uniform3f(fogColor, l.fogColor.x, l.fogColor.y, l.fogColor.z);
     gl::Uniform2f(fog, l.fog.x, l.fog.y);
+    if (detailFade >= 0) gl::Uniform2f(detailFade, kDetailFade.x, kDetailFade.y);
 }
 
 MeshPass::~MeshPass() {
@@ -151,6 +265,13 @@ MeshPass::GpuMesh* MeshPass::upload(const engine::MeshPtr& mesh, engine::World& 
         vertices[i] = Vertex{{p.x, p.y, p.z}, {n.x, n.y, n.z}, {toByte(c.x), toByte(c.y), toByte(c.z), toByte(c.w)}};
     }
     g.bounds = mesh->bounds();
+    g.boxMin = g.boxMax = mesh->positions.front();
+    for (const glm::vec3& p : mesh->positions) {
+        g.boxMin = glm::min(g.boxMin, p);
+        g.boxMax = glm::max(g.boxMax, p);
+    }
+    g.flat = isFlat(g.boxMin, g.boxMax);
+    g.fillsFlatBox = fillsFlatBox(*mesh, g.boxMin, g.boxMax);
     g.indexCount = static_cast<GLsizei>(mesh->indices.size());
     gl::GenVertexArrays(1, &g.vao);
     gl::GenBuffers(1, &g.vbo);
@@ -234,6 +355,7 @@ void MeshPass::gather(engine::World& world, const FrameView& fv, const glm::vec3
 
 void MeshPass::beginFrame() {
     shadows_.clear();
+    floors_.clear();
     order_.clear();
     firstBlended_ = 0;
     if (++framesSinceSweep_ >= kSweepFrames) {
@@ -288,6 +410,7 @@ void MeshPass::addRenderer(const engine::MeshRenderer& r, engine::World& world, 
         }
     }
     const bool blended = tint.w < kOpaqueAlpha;
+    if (!blended && g->fillsFlatBox) floors_.push_back({model, g->boxMin, g->boxMax});
     const std::uint64_t key = (static_cast<std::uint64_t>(mesh->id()) << 2) | (r.groundDetail ? 2u : 0u) | (blended ? 1u : 0u);
     Group& grp = groups_[key];
     const float depth = glm::dot(center - ctx.view.eye, ctx.view.forward);
@@ -349,6 +472,52 @@ void MeshPass::drawOpaque(const FrameView& fv, RenderStats& stats) { drawGroups(
 
 void MeshPass::drawBlended(const FrameView& fv, RenderStats& stats) { drawGroups(fv, true, stats); }
 
+void MeshPass::drawGroup(const Group& g, std::size_t first, const MeshProgram& program, const FrameView& fv,
+                         RenderStats& stats) {
+    if (&program != bound_) {
+        program.bind(fv, lighting_);
+        bound_ = &program;
+    }
+    gl::BindVertexArray(g.mesh->vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const std::size_t base = first * sizeof(Instance);
+    for (GLuint col = 0; col < attrib::kModelColumns; ++col)
+        gl::VertexAttribPointer(attrib::kModel + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                reinterpret_cast<void*>(base + offsetof(Instance, model) + col * sizeof(glm::vec4)));
+    gl::VertexAttribPointer(attrib::kTint, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(base + offsetof(Instance, tint)));
+    gl::DrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(g.instances.size()));
+    ++stats.drawCalls;
+}
+
+void MeshPass::drawFloor(const Group& g, std::size_t first, const FrameView& fv, RenderStats& stats) {
+    // Where the floor is farther than the detail reaches, the detail program
+    // would give the plain colour anyway: the plain program draws those rows
+    // for less. Only flat floors have the row rule.
+    const int height = static_cast<int>(fv.size.y), width = static_cast<int>(fv.size.x);
+    int detailRows = height;
+    if (g.mesh->flat && !g.blended) {
+        floorScratch_.clear();
+        for (const Instance& in : g.instances) floorScratch_.push_back({in.model, g.mesh->boxMin, g.mesh->boxMax});
+        detailRows = rowsWithFloorNearerThan(fv, floorScratch_, kDetailFade.y);
+    }
+    if (detailRows >= height) {
+        drawGroup(g, first, floorProgram_, fv, stats);
+        return;
+    }
+    if (detailRows <= 0) {
+        drawGroup(g, first, program_, fv, stats);
+        return;
+    }
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(0, 0, width, detailRows);
+    drawGroup(g, first, floorProgram_, fv, stats);
+    gl::Scissor(0, detailRows, width, height - detailRows);
+    drawGroup(g, first, program_, fv, stats);
+    gl::Disable(GL_SCISSOR_TEST);
+}
+
 void MeshPass::drawGroups(const FrameView& fv, bool blended, RenderStats& stats) {
     const std::size_t begin = blended ? firstBlended_ : 0, end = blended ? order_.size() : firstBlended_;
     if (begin >= end) return;
@@ -371,28 +540,13 @@ void MeshPass::drawGroups(const FrameView& fv, bool blended, RenderStats& stats)
     // Instances of the groups before `begin` come first in the buffer.
     std::size_t first = 0;
     for (std::size_t i = 0; i < begin; ++i) first += order_[i]->instances.size();
-    const MeshProgram* bound = nullptr;
+    bound_ = nullptr;
     for (std::size_t i = begin; i < end; ++i) {
         const Group* g = order_[i];
-        // The program changes only between plain meshes and floors (floors come last among the opaque).
-        const MeshProgram* wanted = g->groundDetail ? &floorProgram_ : &program_;
-        if (wanted != bound) {
-            wanted->bind(fv, lighting_);
-            bound = wanted;
-        }
-        gl::BindVertexArray(g->mesh->vao);
-        gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        const std::size_t base = first * sizeof(Instance);
-        for (GLuint col = 0; col < attrib::kModelColumns; ++col)
-            gl::VertexAttribPointer(attrib::kModel + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                    reinterpret_cast<void*>(base + offsetof(Instance, model) + col * sizeof(glm::vec4)));
-        gl::VertexAttribPointer(attrib::kTint, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                reinterpret_cast<void*>(base + offsetof(Instance, tint)));
-        const auto count = static_cast<GLsizei>(g->instances.size());
-        gl::DrawElementsInstanced(GL_TRIANGLES, g->mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
-        ++stats.drawCalls;
-        stats.meshInstances += count;
-        stats.triangles += static_cast<long>(g->mesh->indexCount / 3) * count;
+        if (g->groundDetail) drawFloor(*g, first, fv, stats);
+        else drawGroup(*g, first, program_, fv, stats);
+        stats.meshInstances += static_cast<int>(g->instances.size());
+        stats.triangles += static_cast<long>(g->mesh->indexCount / 3) * static_cast<long>(g->instances.size());
         first += g->instances.size();
     }
     gl::BindVertexArray(0);

@@ -58,6 +58,23 @@ struct Lighting {
 // rim; 1 for anything behind the focus.
 float occluderAlpha(const glm::vec3& eye, const glm::vec3& focus, const glm::vec3& centre, float radius, float faded);
 
+// An opaque floor drawn this frame whose triangles fill a flat rectangle: its
+// box in model space (y the same at both ends) and its world matrix. The sky
+// needs no pixel that a floor covers.
+struct Floor {
+    glm::mat4 model{1.0f};
+    glm::vec3 min{0.0f}, max{0.0f};
+};
+
+// How many window rows, counted from the bottom, the floors cover from edge to
+// edge, well inside the view's depth range: the sky cannot show in them.
+int rowsCoveredByFloors(const FrameView& view, const std::vector<Floor>& floors, glm::ivec2 size);
+
+// How many window rows, counted from the bottom, hold a point of one of these
+// flat floors nearer than `distance` along the view; above them every floor
+// pixel is farther. (A plane's depth along a row is least at one of its ends.)
+int rowsWithFloorNearerThan(const FrameView& view, const std::vector<Floor>& floors, float distance);
+
 // A soft shadow to lay on the ground.
 struct ShadowCaster {
     glm::vec3 centre{0.0f};
@@ -80,6 +97,7 @@ public:
 
     const Lighting& lighting() const { return lighting_; }
     const std::vector<ShadowCaster>& shadows() const { return shadows_; }
+    const std::vector<Floor>& floors() const { return floors_; }
 
 private:
     struct GpuMesh {
@@ -87,6 +105,9 @@ private:
         GLsizei indexCount = 0;
         std::weak_ptr<const engine::Mesh> source;
         engine::Bounds bounds;
+        glm::vec3 boxMin{0.0f}, boxMax{0.0f};
+        bool flat = false;          // all its vertices at one height
+        bool fillsFlatBox = false;  // flat, and its triangles fill the box's rectangle without a hole
         bool valid = false;
     };
     struct Instance {
@@ -104,7 +125,7 @@ private:
     struct MeshProgram {
         Program program;
         GLint viewProj = -1, view = -1, toSun = -1, sunColor = -1, ambient = -1, groundAmbient = -1, fogColor = -1,
-              fog = -1;
+              fog = -1, detailFade = -1;
         bool build(const char* fragmentFile, bool gles, std::string* error);
         void bind(const FrameView& view, const Lighting& lighting) const;
     };
@@ -130,10 +151,17 @@ private:
     void orderGroups(const FrameView& view);
     void uploadInstances();
     void drawGroups(const FrameView& view, bool blended, RenderStats& stats);
+    // A floor group: the detail program where it is near enough to show detail, the plain one above.
+    void drawFloor(const Group& group, std::size_t first, const FrameView& view, RenderStats& stats);
+    void drawGroup(const Group& group, std::size_t first, const MeshProgram& program, const FrameView& view,
+                   RenderStats& stats);
 
     MeshProgram program_, floorProgram_;
+    const MeshProgram* bound_ = nullptr;  // the program bound in this drawGroups call
     Lighting lighting_;
     std::vector<ShadowCaster> shadows_;
+    std::vector<Floor> floors_;
+    std::vector<Floor> floorScratch_;  // one floor group's instances, for drawFloor
     std::vector<Group*> order_;      // this frame's groups: opaque ones first, then blended far to near
     std::size_t firstBlended_ = 0;   // index in order_ of the first blended group
     GLuint instanceVbo_ = 0;

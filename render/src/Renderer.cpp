@@ -110,7 +110,19 @@ void Renderer::render(engine::World& world, glm::ivec2 size) {
         // ground, then the blended meshes (effects) over all of it.
         m.meshes.gather(world, fv, fog, m.stats);
         m.meshes.drawOpaque(fv, m.stats);
-        if (sky) m.sky.draw(fv, *settings, m.stats);
+        if (sky) {
+            // The sky only above the rows the floors fill: a pass the depth test
+            // would reject everywhere still costs a software rasteriser a full screen.
+            const int covered = rowsCoveredByFloors(fv, m.meshes.floors(), size);
+            if (covered < size.y) {
+                if (covered > 0) {
+                    gl::Enable(GL_SCISSOR_TEST);
+                    gl::Scissor(0, covered, size.x, size.y - covered);
+                }
+                m.sky.draw(fv, *settings, m.stats);
+                gl::Disable(GL_SCISSOR_TEST);
+            }
+        }
         m.shadows.draw(m.meshes.shadows(), fv, m.meshes.lighting(), m.stats);
         m.meshes.drawBlended(fv, m.stats);
     }

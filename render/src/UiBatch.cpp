@@ -9,6 +9,8 @@ namespace render {
 namespace {
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 constexpr int kWhiteSize = 4;
+// Rectangle tests a UI quad may spend looking for an earlier run of its kind.
+constexpr int kRunTests = 256;
 }  // namespace
 
 // ---------------------------------------------------------------- sprite atlas
@@ -151,11 +153,15 @@ UiPass::~UiPass() {
 }
 
 bool UiPass::init(bool gles, std::string* error) {
-    if (!program_.build("ui.vert", "ui.frag", gles, error)) return false;
-    uMatrix_ = program_.uniform("uMatrix");
-    program_.use();
-    gl::Uniform1i(program_.uniform("uSprites"), 0);
-    gl::Uniform1i(program_.uniform("uGlyphs"), 1);
+    if (!spriteProgram_.build("ui.vert", "ui_sprite.frag", gles, error) ||
+        !glyphProgram_.build("ui.vert", "ui_glyph.frag", gles, error))
+        return false;
+    uSpriteMatrix_ = spriteProgram_.uniform("uMatrix");
+    uGlyphMatrix_ = glyphProgram_.uniform("uMatrix");
+    spriteProgram_.use();
+    gl::Uniform1i(spriteProgram_.uniform("uSprites"), 0);
+    glyphProgram_.use();
+    gl::Uniform1i(glyphProgram_.uniform("uGlyphs"), 1);
     gl::GenVertexArrays(1, &vao_);
     gl::GenBuffers(1, &vbo_);
     gl::GenBuffers(1, &ibo_);
@@ -210,6 +216,74 @@ void UiPass::upload(ShelfAtlas& atlas, int& texSize, GLint internalFormat, GLenu
     atlas.clearDirty();
 }
 
+void UiPass::sortIntoRuns(const UiBatch& batch, const glm::mat4& matrix) {
+    const std::vector<UiBatch::Vertex>& v = batch.vertices();
+    const std::size_t quads = batch.quadCount();
+    constexpr float kHuge = 1e30f;
+    rects_.resize(quads);
+    for (std::size_t q = 0; q < quads; ++q) {
+        glm::vec4 r(kHuge, kHuge, -kHuge, -kHuge);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const float* p = v[q * 4 + i].position;
+            const glm::vec4 clip = matrix * glm::vec4(p[0], p[1], p[2], 1.0f);
+            if (clip.w <= 1e-6f) {  // behind the eye: its rectangle is not known, take the whole plane
+                r = glm::vec4(-kHuge, -kHuge, kHuge, kHuge);
+                break;
+            }
+            const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+            r = glm::vec4(glm::min(glm::vec2(r), ndc), glm::max(glm::vec2(r.z, r.w), ndc));
+        }
+        rects_[q] = r;
+    }
+    // Edges that touch count as meeting, so a shared pixel keeps its order.
+    auto meet = [](const glm::vec4& a, const glm::vec4& b) {
+        return a.x <= b.z && b.x <= a.z && a.y <= b.w && b.y <= a.w;
+    };
+    runCount_ = 0;
+    for (std::size_t q = 0; q < quads; ++q) {
+        const bool glyphs = v[q * 4].kind > 0.5f;
+        const glm::vec4& rect = rects_[q];
+        // The earliest run of its kind it can join: every run after that one
+        // holds no quad its rectangle meets, so moving it forward past them
+        // changes no pixel's order of blending.
+        std::size_t target = runCount_;
+        // A few hundred rectangle tests at most per quad: past that it simply
+        // starts or joins the last run, as it would in a batch drawn in order.
+        int budget = kRunTests;
+        for (std::size_t r = runCount_; r-- > 0;) {
+            const Run& run = runs_[r];
+            bool meets = false;
+            if (meet(run.box, rect))
+                for (std::uint32_t o : run.quads) {
+                    if (--budget < 0) break;
+                    if (meet(rects_[o], rect)) {
+                        meets = true;
+                        break;
+                    }
+                }
+            if (budget < 0) break;
+            if (run.glyphs == glyphs) target = r;
+            if (meets) break;
+        }
+        // Joining the last run keeps the batch's order whatever the tests found.
+        if (target == runCount_ && runCount_ > 0 && runs_[runCount_ - 1].glyphs == glyphs) target = runCount_ - 1;
+        if (target == runCount_) {
+            if (runs_.size() <= runCount_) runs_.emplace_back();
+            Run& fresh = runs_[runCount_++];
+            fresh.glyphs = glyphs;
+            fresh.quads.clear();
+            fresh.box = rect;
+        }
+        Run& run = runs_[target];
+        run.quads.push_back(static_cast<std::uint32_t>(q));
+        run.box = glm::vec4(glm::min(glm::vec2(run.box), glm::vec2(rect)),
+                            glm::max(glm::vec2(run.box.z, run.box.w), glm::vec2(rect.z, rect.w)));
+    }
+    sorted_.clear();
+    for (std::size_t r = 0; r < runCount_; ++r)
+        for (std::uint32_t q : runs_[r].quads) sorted_.insert(sorted_.end(), v.begin() + q * 4, v.begin() + q * 4 + 4);
+}
+
 void UiPass::draw(const UiBatch& batch, const glm::mat4& matrix, bool depthTest, SpriteAtlas& sprites,
                   GlyphAtlas& glyphs, RenderStats& stats) {
     uploadAtlases(sprites, glyphs);
@@ -228,14 +302,13 @@ void UiPass::draw(const UiBatch& batch, const glm::mat4& matrix, bool depthTest,
         gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                        indices.data(), GL_STATIC_DRAW);
     }
+    sortIntoRuns(batch, matrix);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const std::size_t bytes = batch.vertices().size() * sizeof(UiBatch::Vertex);
+    const std::size_t bytes = sorted_.size() * sizeof(UiBatch::Vertex);
     vboCapacity_ = std::max(vboCapacity_, bytes);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
-    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch.vertices().data());
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), sorted_.data());
 
-    program_.use();
-    gl::UniformMatrix4fv(uMatrix_, 1, GL_FALSE, &matrix[0][0]);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::Disable(GL_CULL_FACE);
@@ -246,8 +319,17 @@ void UiPass::draw(const UiBatch& batch, const glm::mat4& matrix, bool depthTest,
     } else {
         gl::Disable(GL_DEPTH_TEST);
     }
-    gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
+    std::size_t start = 0;
+    for (std::size_t r = 0; r < runCount_; ++r) {
+        const Run& run = runs_[r];
+        const Program& program = run.glyphs ? glyphProgram_ : spriteProgram_;
+        program.use();
+        gl::UniformMatrix4fv(run.glyphs ? uGlyphMatrix_ : uSpriteMatrix_, 1, GL_FALSE, &matrix[0][0]);
+        gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quads.size() * 6), GL_UNSIGNED_INT,
+                         reinterpret_cast<void*>(start * 6 * sizeof(std::uint32_t)));
+        start += run.quads.size();
+        ++stats.drawCalls;
+    }
     stats.uiQuads += static_cast<int>(quads);
     gl::BindVertexArray(0);
     gl::DepthMask(GL_TRUE);

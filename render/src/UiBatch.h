@@ -108,8 +108,20 @@ private:
     void uploadAtlases(SpriteAtlas& sprites, GlyphAtlas& glyphs);
     // Sends an atlas's changed rows to the bound texture, all of it while the texture is new or of another size.
     static void upload(ShelfAtlas& atlas, int& texSize, GLint internalFormat, GLenum format);
-    Program program_;
-    GLint uMatrix_ = -1;
+    // Where each quad goes: runs of one kind (sprite or glyph), in drawing order.
+    struct Run {
+        bool glyphs = false;
+        std::vector<std::uint32_t> quads;
+        glm::vec4 box{0.0f};  // the union of its quads' screen rectangles: min x, min y, max x, max y
+    };
+    // Groups the batch's quads into as few runs as keep every pixel's blend order.
+    void sortIntoRuns(const UiBatch& batch, const glm::mat4& matrix);
+    Program spriteProgram_, glyphProgram_;
+    GLint uSpriteMatrix_ = -1, uGlyphMatrix_ = -1;
+    std::vector<Run> runs_;
+    std::size_t runCount_ = 0;           // runs_ in use this draw (the rest keep their storage)
+    std::vector<glm::vec4> rects_;       // each quad's screen rectangle, as Run::box
+    std::vector<UiBatch::Vertex> sorted_;  // the vertices in run order
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, spriteTex_ = 0, glyphTex_ = 0;
     std::size_t vboCapacity_ = 0, quadCapacity_ = 0;
     int glyphTexSize_ = 0, spriteTexSize_ = 0;

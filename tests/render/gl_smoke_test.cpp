@@ -242,6 +242,29 @@ TEST_F(GlSmoke, CanvasTextsAndSpritesAreDrawn) {
     EXPECT_EQ(white, 0);
 }
 
+// Sprites and glyphs are drawn by two programs in runs; a quad joins an
+// earlier run only past quads it does not touch, so what lies over what stays.
+TEST_F(GlSmoke, UiQuadsKeepTheirOrderWhereTheyOverlap) {
+    overlayGraphic<engine::ui::Image>({0.0f, 0.0f}, {1.0f, 1.0f}, nullptr, glm::vec4(1, 1, 1, 1));
+    auto& under = overlayGraphic<engine::ui::Text>({0.0f, 0.3f}, {1.0f, 0.7f}, std::string("强化强化强化"), 90);
+    under.color = {0, 0, 0, 1};
+    overlayGraphic<engine::ui::Image>({0.5f, 0.0f}, {1.0f, 1.0f}, nullptr, glm::vec4(1, 0, 0, 1));
+    // Clear of the red half: free to join the first text's run.
+    auto& corner = overlayGraphic<engine::ui::Text>({0.0f, 0.75f}, {0.45f, 1.0f}, std::string("打造"), 40);
+    corner.color = {0, 0, 0, 1};
+    const Pixels img = draw();
+    int black = 0, notRed = 0;
+    for (int y = img.h * 3 / 10; y < img.h * 7 / 10; ++y) {
+        for (int x = 0; x < img.w / 2 - 2; ++x)
+            if (near(img.at(x, y), {0, 0, 0}, 60)) ++black;
+        for (int x = img.w / 2 + 2; x < img.w; ++x)
+            if (!near(img.at(x, y), {255, 0, 0}, 2)) ++notRed;
+    }
+    EXPECT_GT(black, 100) << "the text over the white";
+    EXPECT_EQ(notRed, 0) << "the red lies over the text";
+    EXPECT_EQ(frontend->renderer().stats().drawCalls, 3) << "white, both texts, red";
+}
+
 TEST_F(GlSmoke, WorldSpaceBarsFaceTheCameraAndHideBehindMeshes) {
     engine::Camera& cam = topCamera();
     cam.transform().setPosition({0, 2, -10});

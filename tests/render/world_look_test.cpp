@@ -85,6 +85,42 @@ TEST_F(WorldLook, TheSkyRunsFromHorizonToZenithBehindTheMeshes) {
     EXPECT_TRUE(near(pixel(size.x / 2, size.y - 2), {255, 0, 255}, 2));
 }
 
+// The sky is drawn only above the rows that a floor fills from edge to edge;
+// a floor with a gap does not count, and the sky shows through the gap.
+TEST_F(WorldLook, TheSkyIsLeftOutWhereAFloorFillsTheView) {
+    auto& s = settings();
+    s.sky = true;
+    s.skyZenith = {0.0f, 0.0f, 1.0f};
+    s.skyHorizon = {1.0f, 1.0f, 1.0f};
+    s.skyGround = {1.0f, 0.0f, 0.0f};
+    const glm::ivec2 size = frontend->drawableSize();
+    // At the horizon over a wide floor: floor below, sky above, both drawn.
+    camera({0, 1, 0}, {0, 0, 0});
+    add("Floor", meshes::plane({400, 400}, 4, {1, 1, 1, 1}), {0, 0, 0});
+    EXPECT_TRUE(near(pixel(size.x / 2, 2), {128, 128, 128}, 3)) << ::testing::PrintToString(pixel(size.x / 2, 2));
+    EXPECT_GT(pixel(size.x / 2, size.y - 2).z, 200);
+    EXPECT_EQ(frontend->renderer().stats().drawCalls, 2);
+    world.destroy(*world.find("Floor"));
+    world.destroy(*world.find("Main Camera"));
+    world.step(0.0f);
+
+    // Straight down at a floor wider than the view: no sky pass at all.
+    floorFromAbove();
+    EXPECT_TRUE(near(centre(), {128, 128, 128}, 3));
+    EXPECT_EQ(frontend->renderer().stats().drawCalls, 1);
+    world.destroy(*world.find("Floor"));
+    world.step(0.0f);
+
+    // Two strips with a gap under the camera: their box is full but they are
+    // not, so the sky (its below-horizon tone, red) fills the gap.
+    add("Strips", meshes::merge({meshes::part(meshes::plane({60, 20}, 1, {1, 1, 1, 1}), meshes::place({0, 0, 20})),
+                                 meshes::part(meshes::plane({60, 20}, 1, {1, 1, 1, 1}), meshes::place({0, 0, -20}))},
+                                "strips"),
+        {0, 0, 0});
+    EXPECT_TRUE(near(centre(), {255, 0, 0}, 12)) << ::testing::PrintToString(centre());
+    EXPECT_EQ(frontend->renderer().stats().drawCalls, 2);
+}
+
 TEST_F(WorldLook, BlobShadowsDarkenTheGroundUnderTheirObject) {
     floorFromAbove();
     settings().shadowStrength = 0.5f;
@@ -217,6 +253,37 @@ TEST_F(WorldLook, GroundDetailVariesTheFloorAroundItsColour) {
     world.find("Floor")->getComponent<engine::MeshRenderer>()->groundDetail = true;
     EXPECT_GE(spread(&detailMean), 40);
     EXPECT_NEAR(detailMean, plainMean, plainMean * 0.2);
+}
+
+// A flat floor is drawn by the plain program in the rows beyond the detail's
+// reach: the picture is the one the detail program alone gives (here that of
+// the same floor with one far corner raised a hair, which keeps it whole).
+TEST_F(WorldLook, TheFloorsFarRowsLookTheSameDrawnPlain) {
+    settings().ambient = glm::vec3(0.6f);
+    camera({0, 3, 0}, {12, 0, 0});  // a shallow look: the floor runs far up the frame
+    engine::Mesh flat = meshes::plane({120, 120}, 8, {0.4f, 0.7f, 0.3f, 1});
+    engine::Mesh raised = flat;
+    raised.positions.back().y = 0.01f;
+    auto frameOf = [&](engine::Mesh mesh) {
+        engine::GameObject& floor = add("Floor", std::move(mesh), {0, 0, 50});
+        floor.getComponent<engine::MeshRenderer>()->groundDetail = true;
+        const rendertest::Pixels img = draw();
+        const int calls = frontend->renderer().stats().drawCalls;
+        world.destroy(floor);
+        world.step(0.0f);
+        return std::make_pair(img, calls);
+    };
+    const auto [split, splitCalls] = frameOf(flat);
+    const auto [whole, wholeCalls] = frameOf(raised);
+    EXPECT_EQ(splitCalls, 2) << "near rows with detail, far rows plain";
+    EXPECT_EQ(wholeCalls, 1);
+    int differing = 0;
+    for (int y = 0; y < split.h; ++y)
+        for (int x = 0; x < split.w; ++x) {
+            const glm::ivec3 d = glm::abs(split.at(x, y) - whole.at(x, y));
+            if (std::max({d.x, d.y, d.z}) > 2) ++differing;
+        }
+    EXPECT_LE(differing, 10) << differing << " pixels differ";
 }
 
 // Beyond its far distance a renderer draws its simpler model.

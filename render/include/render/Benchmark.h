@@ -24,20 +24,23 @@ void buildBenchmarkBattle(engine::World& world);
 struct BenchmarkResult {
     int frames = 0;
     int width = 0, height = 0;
-    double medianMs = 0, meanMs = 0, p95Ms = 0, maxMs = 0;  // render and present, to the last pixel
+    double medianMs = 0, meanMs = 0, p95Ms = 0, maxMs = 0, minMs = 0;  // render and present, to the last pixel
+    // Processor time per frame over all the process's threads (the software
+    // rasteriser's included): on a loaded machine it moves less than the wall clock.
+    double cpuMs = 0;
     RenderStats stats;  // of the last frame
 };
 
 // Steps the world one fixed frame and renders it, `frames` times after a few
 // warm-up frames; each timing waits for the frame to be drawn completely.
 BenchmarkResult runRenderBenchmark(Frontend& frontend, engine::World& world, int frames);
-// One line: frames, size, median / mean / p95 / max milliseconds, draw calls, triangles.
+// One line: frames, size, median / mean / p95 / max / min milliseconds, processor time, draw calls, triangles.
 std::string formatBenchmark(const BenchmarkResult& result, const char* label = "render benchmark");
 
 // The floor the battle is measured against: a frame of an empty world (the
 // clear and the present, nothing drawn) at the same size in the same window.
 BenchmarkResult runEmptyFrameBenchmark(Frontend& frontend, int frames);
-// The battle line, the empty frame's line and the ratio of their medians.
+// The battle line, the empty frame's line and the ratio of their medians (and of their processor times).
 std::string formatComparison(const BenchmarkResult& battle, const BenchmarkResult& empty);
 
 }  // namespace render
