@@ -1,5 +1,5 @@
-#include "data/Catalogue.h"
 #include "BalanceLog.h"
+#include "data/Catalogue.h"
 
 #include <cmath>
 
@@ -16,7 +16,7 @@ namespace {
 bool filled(const std::shared_ptr<game::DataSlot>& s) { return s && s->Count() >= 1 && s->DataItem(); }
 
 nlohmann::json itemJson(const game::DataItem& item) {
-    return {{"name", item.Name()},       {"star", item.Star()},           {"level", item.Level()},
+    return {{"name", item.Name()},           {"star", item.Star()},           {"level", item.Level()},
             {"crit", item.CriticalChance()}, {"attribute", item.Attribute()}, {"value", item.Value()}};
 }
 
@@ -46,8 +46,7 @@ int winsAt(const bot::Bot& bot, const std::string& level) {
 
 }  // namespace
 
-BalanceLog::BalanceLog(const std::string& path, std::uint64_t seed)
-    : out_(path, std::ios::binary | std::ios::trunc) {
+BalanceLog::BalanceLog(const std::string& path, std::uint64_t seed) : out_(path, std::ios::binary | std::ios::trunc) {
     write({{"t", 0.0}, {"ev", "start"}, {"seed", seed}});
 }
 
@@ -147,10 +146,10 @@ void BalanceLog::closeBattle(engine::World& world, const bot::Bot& bot, const ch
     const game::BattleStats* stats = world.findService<game::BattleStats>();
     const std::int64_t kills = stats ? stats->kills : 0;
     const std::int64_t deaths = stats ? stats->heroDeaths : 0;
-    const char* outcome = unfinished                          ? unfinished
-                          : deaths > b.deaths                 ? "died"
-                          : winsAt(bot, b.level) > b.wins     ? "won"
-                                                              : "left";
+    const char* outcome = unfinished                      ? unfinished
+                          : deaths > b.deaths             ? "died"
+                          : winsAt(bot, b.level) > b.wins ? "won"
+                                                          : "left";
     write({{"t", seconds(b.ended ? b.end : world.time().unscaledTime)},
            {"ev", "battle"},
            {"level", b.level},

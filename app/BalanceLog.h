@@ -55,11 +55,11 @@ private:
         double start = 0.0;
         std::int64_t kills = 0;  // the run's kills and deaths at its start
         std::int64_t deaths = 0;
-        int wins = 0;            // the bot's wins at this level at its start
+        int wins = 0;  // the bot's wins at this level at its start
         int heroLevel = 0;
-        int potionsUsed = 0;     // units gone from the potion bar (only a drink takes them in battle)
-        int lastPotions = 0;     // units on the bar at the last frame
-        bool ended = false;      // back home; the bot counts a win by kills on its next frame
+        int potionsUsed = 0;  // units gone from the potion bar (only a drink takes them in battle)
+        int lastPotions = 0;  // units on the bar at the last frame
+        bool ended = false;   // back home; the bot counts a win by kills on its next frame
         double end = 0.0;
     };
 

@@ -82,8 +82,7 @@ InputDriver::Outcome InputDriver::step(engine::World& world) {
         return o;
     };
     switch (g_.kind) {
-        case Gesture::Kind::Wait:
-            return elapsed + 1e-9 < g_.seconds ? Outcome::Running : over(Outcome::Done);
+        case Gesture::Kind::Wait: return elapsed + 1e-9 < g_.seconds ? Outcome::Running : over(Outcome::Done);
         case Gesture::Kind::WaitUntil:
             if (g_.until && g_.until(world)) return over(Outcome::Done);
             return elapsed >= g_.seconds ? over(Outcome::TimedOut) : Outcome::Running;

@@ -9,10 +9,10 @@
 
 #include "content/HomeCanvas.h"
 #include "engine/Camera.h"
-#include "flow/LoadPanel.h"
 #include "engine/Log.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "flow/LoadPanel.h"
 
 namespace app {
 namespace {
@@ -45,8 +45,8 @@ bool tokenize(const std::string& line, std::vector<std::string>& out) {
 
 const std::map<std::string, engine::Key>& keyNames() {
     static const std::map<std::string, engine::Key> names = {
-        {"D", engine::Key::D},         {"Left", engine::Key::Left},     {"Right", engine::Key::Right},
-        {"Up", engine::Key::Up},       {"Down", engine::Key::Down},     {"Escape", engine::Key::Escape},
+        {"D", engine::Key::D},         {"Left", engine::Key::Left},  {"Right", engine::Key::Right},
+        {"Up", engine::Key::Up},       {"Down", engine::Key::Down},  {"Escape", engine::Key::Escape},
         {"Space", engine::Key::Space}, {"Enter", engine::Key::Enter}};
     return names;
 }
@@ -76,9 +76,9 @@ struct Shape {
 
 const std::map<std::string, Shape>& shapes() {
     static const std::map<std::string, Shape> s = {
-        {"click", {1, 1, {}}},         {"tap", {2, 2, {0, 1}}},          {"tapworld", {3, 3, {0, 1, 2}}},
-        {"drag", {2, 3, {2}}},         {"joystick", {3, 3, {0, 1, 2}}},  {"key", {1, 2, {1}}},
-        {"wait", {1, 1, {0}}},         {"waittext", {2, 3, {2}}},        {"waitscene", {1, 2, {1}}}};
+        {"click", {1, 1, {}}}, {"tap", {2, 2, {0, 1}}},         {"tapworld", {3, 3, {0, 1, 2}}},
+        {"drag", {2, 3, {2}}}, {"joystick", {3, 3, {0, 1, 2}}}, {"key", {1, 2, {1}}},
+        {"wait", {1, 1, {0}}}, {"waittext", {2, 3, {2}}},       {"waitscene", {1, 2, {1}}}};
     return s;
 }
 
@@ -142,8 +142,9 @@ std::optional<InputScript> InputScript::load(const std::string& path, std::strin
 
 std::vector<std::string> InputScript::unfinished() const {
     std::vector<std::string> out;
-    if (driver_.busy()) out.push_back("line " + std::to_string(current_.line) + " (" + current_.verb +
-                                      "): still under way when the run ended");
+    if (driver_.busy())
+        out.push_back("line " + std::to_string(current_.line) + " (" + current_.verb +
+                      "): still under way when the run ended");
     if (next_ < actions_.size()) {
         const Action& a = actions_[next_];
         const std::size_t more = actions_.size() - next_ - 1;
@@ -200,8 +201,7 @@ std::optional<Gesture> InputScript::gestureOf(engine::World& world, const Action
     }
     if (a.verb == "waitscene") {
         const double timeout = args.size() > 1 ? num(args[1]) : kDefaultTimeout;
-        return Gesture::waitUntil([scene = args[0]](engine::World& w) { return w.activeScene() == scene; },
-                                  timeout);
+        return Gesture::waitUntil([scene = args[0]](engine::World& w) { return w.activeScene() == scene; }, timeout);
     }
     if (a.verb == "click") {
         auto p = screenPointOf(world, args[0]);
@@ -252,8 +252,12 @@ std::optional<Gesture> InputScript::gestureOf(engine::World& world, const Action
 std::string battleScript(const std::string& level) {
     return "click Canvas/BottomButtons/TabBar/Tab冒险\n"
            "wait 0.1\n"
-           "click \"" + game::LevelButtonPath(level) + "\"\n"
-           "waittext " + game::kLoadTextPath + " \"" + game::kLoadReadyText + "\" 60\n"
+           "click \"" +
+           game::LevelButtonPath(level) +
+           "\"\n"
+           "waittext " +
+           game::kLoadTextPath + " \"" + game::kLoadReadyText +
+           "\" 60\n"
            "tap 10 10\n"
            "waitscene Game森林 10\n";
 }

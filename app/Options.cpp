@@ -61,13 +61,12 @@ std::optional<std::string> checkOptions(const Options& o) {
         return "--autoplay cannot go with --script: the bot and the script would both play";
     if (!o.battle.empty() && !o.script.empty())
         return "--battle cannot go with --script: --battle plays a script of its own to enter the battle";
-    if (o.autoplay && !o.battle.empty())
-        return "--autoplay cannot go with --battle: the bot picks its own levels";
+    if (o.autoplay && !o.battle.empty()) return "--autoplay cannot go with --battle: the bot picks its own levels";
     // A replay brings its own seed, first scene, input and length.
     if (!o.replay.empty()) {
         const std::pair<bool, const char*> fromTheRecording[] = {
-            {!o.script.empty(), "--script"}, {o.autoplay, "--autoplay"},      {!o.battle.empty(), "--battle"},
-            {!o.scene.empty(), "--scene"},   {o.seedGiven, "--seed"},         {o.frames.has_value(), "--frames"},
+            {!o.script.empty(), "--script"},      {o.autoplay, "--autoplay"},     {!o.battle.empty(), "--battle"},
+            {!o.scene.empty(), "--scene"},        {o.seedGiven, "--seed"},        {o.frames.has_value(), "--frames"},
             {o.seconds.has_value(), "--seconds"}, {!o.record.empty(), "--record"}};
         for (const auto& [given, name] : fromTheRecording)
             if (given)
@@ -90,8 +89,8 @@ std::optional<std::string> checkOptions(const Options& o) {
     if (!o.bench.empty()) {
         if (o.bench != "render" && o.bench != "probe")
             return "--bench: unknown mode " + shown(o.bench) + " (known: render, probe)";
-        if (o.bench == "render" &&
-            (o.seconds || !o.script.empty() || !o.battle.empty() || o.autoplay || !o.scene.empty() || !o.report.empty()))
+        if (o.bench == "render" && (o.seconds || !o.script.empty() || !o.battle.empty() || o.autoplay ||
+                                    !o.scene.empty() || !o.report.empty()))
             return "--bench draws a fixed battle: it takes --frames and the window options only";
     }
     return std::nullopt;
@@ -121,7 +120,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     auto* w = cli.add_option("--width", width, "Window width");
     auto* h = cli.add_option("--height", height, "Window height");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
-    auto* bench = cli.add_option("--bench", o.bench, "Benchmark mode: render (a fixed battle), probe (the game, with the time of its first frame and its resident memory at the end)");
+    auto* bench = cli.add_option("--bench", o.bench,
+                                 "Benchmark mode: render (a fixed battle), probe (the game, with the time of its first "
+                                 "frame and its resident memory at the end)");
     auto* record = cli.add_option("--record", o.record, "Write a recording of the run (seed, input) to this file");
     auto* replay = cli.add_option("--replay", o.replay, "Play a recording back, frame for frame");
     auto* balanceLog =
@@ -181,7 +182,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     for (auto [opt, path] : {std::pair{script, &o.script}, std::pair{replay, &o.replay}}) {
         if (path->empty()) continue;
         std::error_code ec;
-        if (std::filesystem::is_directory(*path, ec)) return refuse(opt->get_name() + ": " + shown(*path) + " is a directory");
+        if (std::filesystem::is_directory(*path, ec))
+            return refuse(opt->get_name() + ": " + shown(*path) + " is a directory");
         if (!std::filesystem::exists(*path, ec)) return refuse(opt->get_name() + ": no file " + shown(*path));
     }
     for (auto [opt, path] : {std::pair{record, &o.record}, std::pair{balanceLog, &o.balanceLog}}) {

@@ -10,7 +10,7 @@ namespace app {
 
 struct Options {
     bool headless = false;
-    std::string dataDir;            // empty: the user's data directory
+    std::string dataDir;  // empty: the user's data directory
     std::uint64_t seed = 1;
     bool seedGiven = false;         // --seed was on the command line
     std::optional<long> frames;     // stop after this many frames ...
@@ -28,12 +28,12 @@ struct Options {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
-    std::string bench;              // benchmark mode name (renderer)
-    std::string record;             // write the run's recording here at exit
-    std::string replay;             // play this recording instead of any input
-    std::string balanceLog;         // the bot run's events as JSON lines (balance report)
-    long traceEvery = 0;            // a state digest on stderr every this many frames (0: none)
-    bool traceObjects = false;      // ... with a line per object
+    std::string bench;          // benchmark mode name (renderer)
+    std::string record;         // write the run's recording here at exit
+    std::string replay;         // play this recording instead of any input
+    std::string balanceLog;     // the bot run's events as JSON lines (balance report)
+    long traceEvery = 0;        // a state digest on stderr every this many frames (0: none)
+    bool traceObjects = false;  // ... with a line per object
 };
 
 // The longest run --frames and --seconds may ask for: 2^31 - 1 frames, about

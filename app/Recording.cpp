@@ -23,7 +23,6 @@ constexpr const char* kMagic = "forest-recording";
 constexpr int kKeyCount = int(engine::Key::P) + 1;
 constexpr float kMaxCoordinate = 1e6f;  // pixels, far beyond any screen
 
-
 // A float written so that reading it back gives the same bits.
 std::string num(float v) {
     char buf[32];
@@ -55,7 +54,6 @@ std::vector<std::string_view> tokens(std::string_view line) {
     }
     return out;
 }
-
 
 std::optional<float> decimal(std::string_view text, float lo, float hi) {
     if (text.empty() || text.size() > 40 || text.find_first_not_of("0123456789+-.eE") != std::string_view::npos)
@@ -177,7 +175,8 @@ std::optional<Recording> Recording::parse(std::string_view text, std::string& er
         const auto [p, ec] = std::from_chars(last[1].data(), last[1].data() + last[1].size(), want, 16);
         if (ec != std::errc() || p != last[1].data() + last[1].size()) return fail("damaged: a bad checksum line");
     }
-    if (engine::crc32(text.substr(0, lastStart)) != want) return fail("damaged: its checksum does not match its contents");
+    if (engine::crc32(text.substr(0, lastStart)) != want)
+        return fail("damaged: its checksum does not match its contents");
 
     Recording rec;
     bool haveSeed = false, haveScene = false, haveFrames = false;
@@ -229,7 +228,8 @@ std::optional<Recording> Recording::parse(std::string_view text, std::string& er
             return bad("unexpected \"" + engine::Log::sanitize(t[0], 40) + "\"");
         }
     }
-    if (!haveSeed || !haveScene || !haveFrames) return fail("damaged: the seed, the scene or the frame count is missing");
+    if (!haveSeed || !haveScene || !haveFrames)
+        return fail("damaged: the seed, the scene or the frame count is missing");
     return rec;
 }
 

@@ -38,7 +38,7 @@ inline ResidentTotal residentTotal() {
 struct ResidentMapping {
     std::string name;  // a file's path, or [heap], [stack], [anon], [vdso] ...
     long rssKb = 0;
-    long anonKb = 0;   // of rssKb, pages that are the process's own (written, not from the file)
+    long anonKb = 0;  // of rssKb, pages that are the process's own (written, not from the file)
 };
 
 // Largest first.
@@ -69,7 +69,8 @@ inline std::vector<ResidentMapping> residentMappings() {
     std::vector<ResidentMapping> out;
     for (auto& [name, m] : byName)
         if (m.rssKb > 0) out.push_back(m);
-    std::sort(out.begin(), out.end(), [](const ResidentMapping& a, const ResidentMapping& b) { return a.rssKb > b.rssKb; });
+    std::sort(out.begin(), out.end(),
+              [](const ResidentMapping& a, const ResidentMapping& b) { return a.rssKb > b.rssKb; });
     return out;
 }
 

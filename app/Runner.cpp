@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 
 #include "StateTrace.h"
 #include "bot/Bot.h"
@@ -50,8 +50,8 @@ bool Runner::boot() {
         return false;
     }
     if (lock == engine::FolderLockResult::Unlockable)
-        std::cerr << "forest: warning: cannot lock the data directory " << shown(options_.dataDir) << " ("
-                  << lockError << "); another instance on it could overwrite this one's saves\n";
+        std::cerr << "forest: warning: cannot lock the data directory " << shown(options_.dataDir) << " (" << lockError
+                  << "); another instance on it could overwrite this one's saves\n";
     if (!takeFiles()) return false;
     if (!options_.log.empty() && !w.log().openFile(options_.log)) {
         std::cerr << "forest: --log: cannot open " << shown(options_.log) << " for appending\n";
@@ -77,8 +77,8 @@ bool Runner::boot() {
     // The first-run guide is for a player at the keys or the screen; the bot,
     // scripts and recordings (whose input must replay alike) run without it.
     w.service<game::GuideSwitch>().offered = !options_.headless && !options_.autoplay && options_.script.empty() &&
-                                            options_.battle.empty() && options_.record.empty() &&
-                                            options_.replay.empty();
+                                             options_.battle.empty() && options_.record.empty() &&
+                                             options_.replay.empty();
     w.loadSceneNow(first);
 
     std::string error;

@@ -7,8 +7,8 @@
 
 #include "BalanceLog.h"
 #include "InputScript.h"
-#include "Recording.h"
 #include "Options.h"
+#include "Recording.h"
 #include "engine/World.h"
 
 namespace app {

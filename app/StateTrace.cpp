@@ -63,9 +63,9 @@ std::uint64_t stateDigest(engine::World& world, std::string* objects) {
         if (objects) {
             char line[240];
             std::snprintf(line, sizeof line, "  %016llx %d %08x %08x %08x %08x %08x %08x %08x %08x %08x %08x %d ",
-                          static_cast<unsigned long long>(one.h), active ? 1 : 0, bitsOf(p.x), bitsOf(p.y),
-                          bitsOf(p.z), bitsOf(q.w), bitsOf(q.x), bitsOf(q.y), bitsOf(q.z), bitsOf(s.x), bitsOf(s.y),
-                          bitsOf(s.z), hp);
+                          static_cast<unsigned long long>(one.h), active ? 1 : 0, bitsOf(p.x), bitsOf(p.y), bitsOf(p.z),
+                          bitsOf(q.w), bitsOf(q.x), bitsOf(q.y), bitsOf(q.z), bitsOf(s.x), bitsOf(s.y), bitsOf(s.z),
+                          hp);
             *objects += line;
             *objects += o->name();
             *objects += '\n';
@@ -82,9 +82,8 @@ std::string traceLine(engine::World& world, bool objects) {
     double time = world.time().time;
     std::uint64_t timeBits;
     std::memcpy(&timeBits, &time, sizeof timeBits);
-    std::snprintf(head, sizeof head, "trace %llu %016llx %016llx ",
-                  static_cast<unsigned long long>(world.time().frame), static_cast<unsigned long long>(timeBits),
-                  static_cast<unsigned long long>(digest));
+    std::snprintf(head, sizeof head, "trace %llu %016llx %016llx ", static_cast<unsigned long long>(world.time().frame),
+                  static_cast<unsigned long long>(timeBits), static_cast<unsigned long long>(digest));
     return head + world.activeScene() + '\n' + list;
 }
 

@@ -19,7 +19,6 @@
 
 namespace benchnav {
 
-
 struct BareMesh {
     dtNavMesh* mesh = nullptr;
     ~BareMesh() { dtFreeNavMesh(mesh); }
@@ -68,8 +67,8 @@ dtNavMesh* bareBuild(const engine::NavMeshDef& def) {
     for (const auto& o : g.obstacles()) {
         poly.clear();
         for (const glm::vec2& p : o.footprint) poly.insert(poly.end(), {p.x, o.ymin, p.y});
-        rcMarkConvexPolyArea(&ctx, poly.data(), static_cast<int>(o.footprint.size()), o.ymin - s.agentMaxClimb,
-                             o.ymax, RC_NULL_AREA, *chf);
+        rcMarkConvexPolyArea(&ctx, poly.data(), static_cast<int>(o.footprint.size()), o.ymin - s.agentMaxClimb, o.ymax,
+                             RC_NULL_AREA, *chf);
     }
     rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf);
     rcBuildDistanceField(&ctx, *chf);

@@ -37,7 +37,8 @@ std::shared_ptr<AnimatorController> fighter() {
     c->addTrigger("Hit");
     c->addState("Idle", AnimationClip{"Idle", 1.2f, true, {}});
     c->addState("Walk", AnimationClip{"Walk", 0.8f, true, {{0.2f, "动画事件_脚步声"}, {0.6f, "动画事件_脚步声"}}});
-    c->addState("Attack", AnimationClip{"Attack", 0.7f, false, {{0.1f, "动画事件_AttackAudio"}, {0.35f, "动画事件_Attack"}}})
+    c->addState("Attack",
+                AnimationClip{"Attack", 0.7f, false, {{0.1f, "动画事件_AttackAudio"}, {0.35f, "动画事件_Attack"}}})
         .addBehaviour<Hold>();
     c->addState("Hit", AnimationClip{"Hit", 0.4f, false, {}}).addBehaviour<Hold>();
     c->addState("Death", AnimationClip{"Death", 2.0f, false, {}});

@@ -19,8 +19,8 @@ BENCHMARK(BM_BattleMusic)->Unit(benchmark::kMillisecond);
 void BM_AllEffects(benchmark::State& state) {
     using namespace game::sounds;
     for (auto _ : state) {
-        for (auto make : {click, error, equip, upgrade, reforgeFailed, sold, chose, enterError, swing, heal, levelUp,
-                          footstep})
+        for (auto make :
+             {click, error, equip, upgrade, reforgeFailed, sold, chose, enterError, swing, heal, levelUp, footstep})
             benchmark::DoNotOptimize(make());
     }
 }

@@ -13,12 +13,12 @@
 // operator new).
 #include <benchmark/benchmark.h>
 
+#include <execinfo.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <execinfo.h>
 #include <filesystem>
 #include <map>
 #include <new>
@@ -259,11 +259,13 @@ int main(int argc, char** argv) {
     for (const auto& [n, game] : gGame) {
         auto it = gFloor.find(n);
         const double ratio = it != gFloor.end() && it->second.medianUs > 0 ? game.medianUs / it->second.medianUs : 0;
-        const double floorSpread = it != gFloor.end() && it->second.medianUs > 0 ? it->second.p99Us / it->second.medianUs : 0;
-        std::printf("  %4d enemies: %6.0f us / %6.0f us = %.2f   %5.2f us per enemy   p99/median %.2f (floor's %.2f)"
-                    "   allocs/frame %.3f\n",
-                    n, game.medianUs, it != gFloor.end() ? it->second.medianUs : 0.0, ratio, game.medianUs / n,
-                    game.medianUs > 0 ? game.p99Us / game.medianUs : 0.0, floorSpread, game.allocationsPerFrame);
+        const double floorSpread =
+            it != gFloor.end() && it->second.medianUs > 0 ? it->second.p99Us / it->second.medianUs : 0;
+        std::printf(
+            "  %4d enemies: %6.0f us / %6.0f us = %.2f   %5.2f us per enemy   p99/median %.2f (floor's %.2f)"
+            "   allocs/frame %.3f\n",
+            n, game.medianUs, it != gFloor.end() ? it->second.medianUs : 0.0, ratio, game.medianUs / n,
+            game.medianUs > 0 ? game.p99Us / game.medianUs : 0.0, floorSpread, game.allocationsPerFrame);
     }
     benchmark::Shutdown();
     return 0;

@@ -64,9 +64,9 @@ engine::NavMeshDef forestDef() {
     return def;
 }
 
+using benchnav::bareBuild;
 using benchnav::BareChase;
 using benchnav::BareMesh;
-using benchnav::bareBuild;
 
 const engine::NavMeshDef& forest() {
     static const engine::NavMeshDef def = forestDef();
@@ -149,8 +149,8 @@ struct Walker : engine::Component {
     engine::NavMeshAgent* agent = nullptr;
     void Start() override { agent = gameObject().getComponent<engine::NavMeshAgent>(); }
     void Update() override {
-        if (glm::length(glm::vec2(transform().position().x - kLoop[next].x,
-                                  transform().position().z - kLoop[next].z)) < 0.5f)
+        if (glm::length(glm::vec2(transform().position().x - kLoop[next].x, transform().position().z - kLoop[next].z)) <
+            0.5f)
             next = (next + 1) % 4;
         agent->setDestination(kLoop[next]);
     }

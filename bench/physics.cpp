@@ -241,9 +241,7 @@ void BM_OursSync(benchmark::State& state) {
 
 BENCHMARK(BM_Ours)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Floor)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OursCell)
-    ->ArgsProduct({{40, 60, 80, 120, 160}, {50, 500}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OursCell)->ArgsProduct({{40, 60, 80, 120, 160}, {50, 500}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OursSync)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 // Console output as usual, keeping each benchmark's time for the ratios

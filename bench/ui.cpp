@@ -66,8 +66,7 @@ BENCHMARK(BM_DragFrameEvents)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawList(benchmark::State& state) {
     Home home;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(collectDrawList(home.world, RenderMode::ScreenSpaceOverlay).size());
+    for (auto _ : state) benchmark::DoNotOptimize(collectDrawList(home.world, RenderMode::ScreenSpaceOverlay).size());
 }
 BENCHMARK(BM_DrawList)->Unit(benchmark::kMicrosecond);
 

@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
+#include <nlohmann/json.hpp>
 
 #include "data/Base64.h"
 #include "data/DataManager.h"
@@ -41,9 +41,9 @@ std::string Lists(const game::DataManager& d) {
 // What is wrong with the manager's lists after a start-up, or "".
 std::string CheckLists(const game::DataManager& d) {
     if (d.listDataPlayer.size() != 1 || !d.listDataPlayer[0]) return "the hero list is not one hero";
-    const std::pair<const game::SlotList*, std::size_t> lists[] = {
-        {&d.listDataShop, 30}, {&d.listDataKnapsack, 30}, {&d.listDataEquip, 6},
-        {&d.listDataAction, 5}, {&d.listData强化, 1},     {&d.listData打造, 1}};
+    const std::pair<const game::SlotList*, std::size_t> lists[] = {{&d.listDataShop, 30}, {&d.listDataKnapsack, 30},
+                                                                   {&d.listDataEquip, 6}, {&d.listDataAction, 5},
+                                                                   {&d.listData强化, 1},  {&d.listData打造, 1}};
     for (const auto& [list, length] : lists) {
         if (list->size() != length) return "a list changed length";
         for (const auto& slot : *list)

@@ -173,7 +173,8 @@ std::string Bot::chooseLevel() const {
         };
         if (count(memory_.wins, kLevels[i - 1]) == 0) break;
         // After a death here, win twice more below before trying again.
-        if (count(memory_.deaths, kLevels[i]) > 0 && count(memory_.sinceDeath, kLevels[i]) < options_.winsBeforeRetry) break;
+        if (count(memory_.deaths, kLevels[i]) > 0 && count(memory_.sinceDeath, kLevels[i]) < options_.winsBeforeRetry)
+            break;
         pick = i;
     }
     return kLevels[pick];
@@ -250,8 +251,7 @@ void Bot::thinkHome(engine::World& world) {
     }
     const std::string level = chooseLevel();
     if (showPanels(world, {game::kAdventurePanelName})) return push(Gesture::wait(0.15));
-    if (tapPath(world, game::LevelButtonPath(level),
-                "home:choose level")) {
+    if (tapPath(world, game::LevelButtonPath(level), "home:choose level")) {
         push(Gesture::wait(0.5));
         return;
     }
@@ -280,8 +280,8 @@ void Bot::thinkBattle(engine::World& world) {
     if (engine::GameObject* cleared = gm->game通关Panel.get(); cleared && cleared->activeInHierarchy()) {
         if (!deathSeen_) recordWin();
         leaving_ = true;
-        if (tapObject(world, cleared->transform().find("Close") ? &cleared->transform().find("Close")->gameObject()
-                                                                : nullptr,
+        if (tapObject(world,
+                      cleared->transform().find("Close") ? &cleared->transform().find("Close")->gameObject() : nullptr,
                       "battle:cleared"))
             return;
     }
@@ -293,8 +293,8 @@ void Bot::thinkBattle(engine::World& world) {
         if (!deathSeen_ && battleKills_ > 0) recordWin();
         return endBattle(world, "battle:cleared");
     }
-    const bool engaged = hero->isAutoAttack && hero->targetEnemyFOrAuto.get() &&
-                         enemyAlive(*hero->targetEnemyFOrAuto.get());
+    const bool engaged =
+        hero->isAutoAttack && hero->targetEnemyFOrAuto.get() && enemyAlive(*hero->targetEnemyFOrAuto.get());
     if (!engaged && elapsed > options_.battleTime) return endBattle(world, "battle:home with loot");
 
     const game::DataPlayer& record = *dm->Hero();
@@ -330,7 +330,8 @@ void Bot::thinkBattle(engine::World& world) {
     engine::GameObject* enemy = nearest(reachable(enemies), at, &enemyDistance);
     engine::GameObject* drop = nearest(reachable(loot), at, &dropDistance);
     // Drops first while no enemy is much nearer: they are what the fights are for.
-    engine::GameObject* target = drop && (!enemy || dropDistance < enemyDistance + options_.dropPreference) ? drop : enemy;
+    engine::GameObject* target =
+        drop && (!enemy || dropDistance < enemyDistance + options_.dropPreference) ? drop : enemy;
     if (!target) return pause(kGlance, "battle:search");
     const bool isDrop = target == drop;
     if (std::optional<glm::vec2> p = worldTapPointOf(world, *target)) {

@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <optional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,17 +58,17 @@ struct BotOptions {
 
 // What the bot has done, for the report and the tests.
 struct BotStats {
-    int battles = 0;         // battle scenes entered
-    int kills = 0;           // enemies seen to die in battle
+    int battles = 0;  // battle scenes entered
+    int kills = 0;    // enemies seen to die in battle
     int deaths = 0;
-    int pickups = 0;         // drops that vanished where the hero stood
-    int potionsDrunk = 0;    // taps on a potion of the potion bar
-    int itemsEquipped = 0;   // equip taps that changed the worn equipment
-    int itemsStocked = 0;    // items put into the shop
-    int enhancements = 0;    // levels gained in the enhance workshop
-    int forgings = 0;        // forging attempts paid for
-    int forgeSuccesses = 0;  // ... that raised the critical chance
-    int returnsHome = 0;     // taps on the return button
+    int pickups = 0;                        // drops that vanished where the hero stood
+    int potionsDrunk = 0;                   // taps on a potion of the potion bar
+    int itemsEquipped = 0;                  // equip taps that changed the worn equipment
+    int itemsStocked = 0;                   // items put into the shop
+    int enhancements = 0;                   // levels gained in the enhance workshop
+    int forgings = 0;                       // forging attempts paid for
+    int forgeSuccesses = 0;                 // ... that raised the critical chance
+    int returnsHome = 0;                    // taps on the return button
     std::vector<std::string> levelsPlayed;  // level text of each battle, in order
 };
 
@@ -150,7 +150,7 @@ private:
     // An equip tap waiting to show in the equipment list: its position and the record it replaced.
     int pendingEquip_ = -1;
     const void* pendingEquipWas_ = nullptr;
-    int pendingStock_ = -1;  // a backpack position being put into the shop
+    int pendingStock_ = -1;               // a backpack position being put into the shop
     std::optional<int> enhanceLevelWas_;  // the level before the last enhance press
     int forgeCritWas_ = -1;
     int forgeGoldWas_ = -1;

@@ -260,7 +260,8 @@ bool Bot::manageInventory(engine::World& world) {
         int best = -1;
         std::int64_t bestWorth = filled(equip[e]) ? worth(*equip[e]->DataItem()) : -1;
         for (std::size_t i = 0; i < bag.size(); ++i)
-            if (filled(bag[i]) && bag[i]->DataItem()->Type() == kEquipTypes[e] && worth(*bag[i]->DataItem()) > bestWorth) {
+            if (filled(bag[i]) && bag[i]->DataItem()->Type() == kEquipTypes[e] &&
+                worth(*bag[i]->DataItem()) > bestWorth) {
                 best = int(i);
                 bestWorth = worth(*bag[i]->DataItem());
             }

@@ -45,7 +45,7 @@ bool writeHostileSaves(const std::string& dataDir) {
         slot({"Sword", 5, kMax, kMax, kMax, kMax, 1, kMax, false}, 1),   // at its level cap: nothing to do
         slot({"Glove", 5, kMax, kMax - 1, kMax, 0, 1, kMax, false}, 1),  // one enhancement left, at 2^31 - 2 gold
         slot({"Shield", 1, kMax, 1, kMax, 0, 1, 1, false}, 1),
-        slot({"Armor", 1, kMax, kMin, kMax, 0, 1, kMin, false}, 1),      // a cap of -2^31 levels
+        slot({"Armor", 1, kMax, kMin, kMax, 0, 1, kMin, false}, 1),  // a cap of -2^31 levels
         slot({"Helmet", 1, kMax, 1, kMax, 0, 1, 1, false}, 1),
         slot({"Boot", 1, kMax, 1, kMax, 0, 1, 1, false}, 1),
     };

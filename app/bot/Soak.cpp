@@ -1,5 +1,7 @@
 #include "bot/Soak.h"
 
+#include <malloc.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -7,8 +9,6 @@
 #include <map>
 #include <memory>
 #include <sstream>
-#include <malloc.h>
-#include <unistd.h>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

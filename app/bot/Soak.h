@@ -18,9 +18,9 @@ namespace app::bot {
 
 struct SoakOptions {
     std::uint64_t seed = 1;
-    double minutes = 20.0;          // game time in all
-    double restartEvery = 4.0;      // game minutes between quit-and-restart
-    double watchdog = 60.0;         // game seconds without progress that fail the run
+    double minutes = 20.0;      // game time in all
+    double restartEvery = 4.0;  // game minutes between quit-and-restart
+    double watchdog = 60.0;     // game seconds without progress that fail the run
     // Game minutes before memory growth counts; below 0: half the run, within
     // 5..10 (the allocator's high-water mark still creeps up over the first minutes).
     double warmup = -1.0;
@@ -32,7 +32,7 @@ struct SoakOptions {
     // Seconds of wall time after which the run stops where it is (0: none),
     // so a slow or busy machine shortens a soak instead of failing it.
     double wallLimit = 0.0;
-    std::string dataDir;            // saves, preferences and log of the run (must be a fresh folder)
+    std::string dataDir;  // saves, preferences and log of the run (must be a fresh folder)
     // Start from the hostile save set (HostileSaves.h) instead of a new game;
     // the odd stacks it holds are excused as loaded (Invariants.h).
     bool hostileStart = false;
@@ -44,14 +44,14 @@ struct SoakResult {
     BotStats stats;                     // summed over the segments
     std::int64_t frames = 0;
     int restarts = 0;
-    int reloadsChecked = 0;             // restarts whose reloaded state was compared
-    double memoryStartMB = 0.0;         // resident memory after warm-up
+    int reloadsChecked = 0;      // restarts whose reloaded state was compared
+    double memoryStartMB = 0.0;  // resident memory after warm-up
     double memoryEndMB = 0.0;
     double memorySlopeMBPerHour = 0.0;  // least-squares growth after warm-up
     double heapSlopeMBPerHour = 0.0;    // the same for the bytes the allocator holds for the program
     double wallSeconds = 0.0;
-    double gameMinutes = 0.0;           // played, less than asked when the wall limit stopped it
-    bool stoppedEarly = false;          // by the wall limit
+    double gameMinutes = 0.0;   // played, less than asked when the wall limit stopped it
+    bool stoppedEarly = false;  // by the wall limit
 
     bool ok() const { return failures.empty(); }
     // Whether this build runs under the address sanitizer (memory growth is reported, not judged, then).

@@ -91,8 +91,8 @@ EMSCRIPTEN_KEEPALIVE const char* forest_tagged(const char* tag) {
 EMSCRIPTEN_KEEPALIVE const char* forest_stats() {
     const app::web::FrameStats& s = app::web::frameStats();
     const double n = s.frames > 0 ? double(s.frames) : 1.0;
-    return answer(nlohmann::json{{"frames", s.frames}, {"stepMs", s.stepMs / n}, {"renderMs", s.renderMs / n},
-                                 {"maxStepMs", s.maxStepMs}}
+    return answer(nlohmann::json{
+        {"frames", s.frames}, {"stepMs", s.stepMs / n}, {"renderMs", s.renderMs / n}, {"maxStepMs", s.maxStepMs}}
                       .dump());
 }
 

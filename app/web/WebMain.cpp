@@ -32,8 +32,8 @@ constexpr const char* kFont = "/assets/font.ttf";
 // Options that name files or a mode the browser has no use for.
 bool refused(std::string_view arg) {
     static constexpr std::array<std::string_view, 11> kRefused = {
-        "--data-dir", "--report", "--log", "--script", "--screenshot", "--screenshot-every", "--screenshot-dir", "--bench",
-        "--record", "--replay", "--balance-log"};
+        "--data-dir",       "--report", "--log",    "--script", "--screenshot", "--screenshot-every",
+        "--screenshot-dir", "--bench",  "--record", "--replay", "--balance-log"};
     const std::string_view name = arg.substr(0, arg.find('='));
     return std::find(kRefused.begin(), kRefused.end(), name) != kRefused.end() || name == "--headless";
 }
@@ -41,7 +41,11 @@ bool refused(std::string_view arg) {
 // Says why the game cannot start, on the console and on the page.
 int failed(const std::string& why, int code) {
     std::cerr << "forest: " << why << '\n';
-    EM_ASM({ if (Module.onFatal) Module.onFatal(UTF8ToString($0)); }, why.c_str());
+    EM_ASM(
+        {
+            if (Module.onFatal) Module.onFatal(UTF8ToString($0));
+        },
+        why.c_str());
     return code;
 }
 
@@ -66,7 +70,9 @@ void frame() {
         runner.shutdown();
         g_booted = false;
         emscripten_cancel_main_loop();
-        EM_ASM({ if (Module.onGameEnded) Module.onGameEnded(); });
+        EM_ASM({
+            if (Module.onGameEnded) Module.onGameEnded();
+        });
     }
 }
 
@@ -110,7 +116,11 @@ int main(int argc, char** argv) {
     // The page shows documents beside it (the licence notices) over the game.
     runner.world().service<engine::Documents>().setOpener([](std::string_view name) {
         const std::string file(name);
-        EM_ASM({ if (Module.openDocument) Module.openDocument(UTF8ToString($0)); }, file.c_str());
+        EM_ASM(
+            {
+                if (Module.openDocument) Module.openDocument(UTF8ToString($0));
+            },
+            file.c_str());
     });
     if (!runner.boot()) return failed("the game could not start", 1);
     runner.world().setAudioBackend(render::openAudioBackend(runner.world().log()));

@@ -52,8 +52,9 @@ bool NullAudioBackend::isPlaying(std::uint32_t sourceId) const {
 void NullAudioBackend::update(float dt) {
     for (Voice& v : voices_)
         if (!v.loop) v.remaining -= dt;
-    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.loop && v.remaining <= 0.0f; }),
-                  voices_.end());
+    voices_.erase(
+        std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.loop && v.remaining <= 0.0f; }),
+        voices_.end());
 }
 
 void AudioSource::setVolume(float v) {
@@ -74,4 +75,3 @@ bool AudioSource::isPlaying() const { return world().audio().isPlaying(slot()); 
 void AudioSource::OnDestroy() { world().audio().stop(slot()); }
 
 }  // namespace engine
-

@@ -10,11 +10,15 @@ World& Component::world() const { return owner_->world(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && owner_->activeInHierarchy(); }
 
-void Component::startRoutine(Routine routine, std::string name) { world().startRoutine(*this, std::move(routine), std::move(name)); }
+void Component::startRoutine(Routine routine, std::string name) {
+    world().startRoutine(*this, std::move(routine), std::move(name));
+}
 void Component::stopRoutine(std::string_view name) { world().stopRoutines(*this, name, false); }
 void Component::stopAllRoutines() { world().stopRoutines(*this, {}, true); }
 
-void Component::registerOperation(std::string name, std::function<void()> op) { operations_[std::move(name)] = std::move(op); }
+void Component::registerOperation(std::string name, std::function<void()> op) {
+    operations_[std::move(name)] = std::move(op);
+}
 
 bool Component::callOperation(std::string_view name) {
     auto it = operations_.find(name);

@@ -55,10 +55,8 @@ void GameObject::hierarchyChanged() {
     // like a change of the active flag.
     world_.noteHierarchyChange();
     refreshActive();
-    if (activeInHierarchy())
-        world_.activated(*this);
-    else
-        world_.deactivated(*this);
+    if (activeInHierarchy()) world_.activated(*this);
+    else world_.deactivated(*this);
 }
 
 }  // namespace engine

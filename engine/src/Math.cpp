@@ -194,14 +194,10 @@ double atan2(double y, double x) {
     if (std::isnan(x) || std::isnan(y)) return x + y;
     const double ax = std::abs(x), ay = std::abs(y);
     double a;
-    if (ay == 0.0)
-        a = std::signbit(x) ? kPiHi : 0.0;
-    else if (ax == 0.0)
-        a = kPio2Hi;
-    else if (std::isinf(ax) && std::isinf(ay))
-        a = std::signbit(x) ? 3.0 * kPio4Hi : kPio4Hi;
-    else
-        a = std::signbit(x) ? (kPiHi - atanPositive(ay / ax)) + kPiLo : atanPositive(ay / ax);
+    if (ay == 0.0) a = std::signbit(x) ? kPiHi : 0.0;
+    else if (ax == 0.0) a = kPio2Hi;
+    else if (std::isinf(ax) && std::isinf(ay)) a = std::signbit(x) ? 3.0 * kPio4Hi : kPio4Hi;
+    else a = std::signbit(x) ? (kPiHi - atanPositive(ay / ax)) + kPiLo : atanPositive(ay / ax);
     return std::copysign(a, y);
 }
 

@@ -24,8 +24,7 @@ Pool::Pool(World& world) : world_(world) {
     world_.addSystem(Phase::AfterUpdate, SystemOrder::kPool, [this](float) { runDue(); });
 }
 
-GameObject& Pool::spawn(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation,
-                        Transform* parent) {
+GameObject& Pool::spawn(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation, Transform* parent) {
     if (PoolMember* member = reuse(prefab, parent)) {
         GameObject* o = &member->gameObject();
         o->transform().setLocalScale(member->localScale);

@@ -6,8 +6,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/World.h"
 #include "engine/Math.h"
+#include "engine/World.h"
 
 namespace engine {
 
@@ -84,10 +84,8 @@ void Transform::lookAt(const glm::vec3& target) {
 
 void Transform::rotate(const glm::vec3& degrees, Space space) {
     const glm::quat delta = eulerToQuat(degrees);
-    if (space == Space::Self)
-        localRotation_ = localRotation_ * delta;
-    else
-        setRotation(delta * rotation());
+    if (space == Space::Self) localRotation_ = localRotation_ * delta;
+    else setRotation(delta * rotation());
 }
 
 void Transform::detach() {

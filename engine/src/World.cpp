@@ -216,10 +216,8 @@ void World::startRoutine(Component& owner, Routine routine, std::string name) {
 }
 
 void World::schedule(RoutineEntry& e) {
-    if (e.routine.wait() == Routine::Wait::Seconds)
-        e.wakeTime = time_.time + e.routine.waitSeconds();
-    else
-        e.wakeTime = time_.time;
+    if (e.routine.wait() == Routine::Wait::Seconds) e.wakeTime = time_.time + e.routine.waitSeconds();
+    else e.wakeTime = time_.time;
     e.wakeFrame = time_.frame + 1;
 }
 
@@ -242,10 +240,8 @@ void World::runRoutines() {
         }
         if (time_.frame < e.wakeFrame || time_.time + kTimeSlack < e.wakeTime) continue;
         e.routine.resume();
-        if (e.routine.done())
-            e.stopped = true;
-        else
-            schedule(e);
+        if (e.routine.done()) e.stopped = true;
+        else schedule(e);
     }
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& e) { return e->stopped; }),
                     routines_.end());
@@ -332,7 +328,8 @@ void World::tidySystems() {
     systemsDirty_ = false;
     systems_.erase(std::remove_if(systems_.begin(), systems_.end(), [](const auto& s) { return !s->alive; }),
                    systems_.end());
-    std::stable_sort(systems_.begin(), systems_.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
+    std::stable_sort(systems_.begin(), systems_.end(),
+                     [](const auto& a, const auto& b) { return a->order < b->order; });
 }
 
 void World::runSystems(Phase phase, float dt) {
@@ -342,10 +339,8 @@ void World::runSystems(Phase phase, float dt) {
     for (std::size_t i = 0; i < n; ++i) {
         SystemEntry& s = *systems_[i];
         if (!s.alive || s.phase != phase) continue;
-        if (!framePaused_)
-            s.fn(dt);
-        else if (s.runsWhilePaused)
-            s.fn(time_.unscaledDeltaTime);
+        if (!framePaused_) s.fn(dt);
+        else if (s.runsWhilePaused) s.fn(time_.unscaledDeltaTime);
     }
     --runningSystems_;
     if (runningSystems_ == 0) tidySystems();
@@ -367,10 +362,8 @@ void World::runUpdates(bool late) {
         Component* c = components_[i];
         if (!c || (late ? c->noLateUpdate_ : c->noUpdate_) || !c->started_ || !c->isActiveAndEnabled()) continue;
         if (framePaused_ && !c->runsWhilePaused_) continue;
-        if (late)
-            c->LateUpdate();
-        else
-            c->Update();
+        if (late) c->LateUpdate();
+        else c->Update();
     }
 }
 

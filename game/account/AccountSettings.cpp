@@ -73,8 +73,9 @@ AccountSettings LoadAccountSettings(FileSystem& fs, const std::string& dataDirec
     if (auto f = lookUp(settings, kClientIdEnv, kClientIdMember, log)) {
         out.clientId = f->value;
         if (!IsValidClientId(out.clientId))
-            log.warning("platform: the client ID from " + f->source + " is not 18 lower-case letters and digits (length " +
-                        std::to_string(out.clientId.size()) + " bytes)");
+            log.warning("platform: the client ID from " + f->source +
+                        " is not 18 lower-case letters and digits (length " + std::to_string(out.clientId.size()) +
+                        " bytes)");
     }
     if (auto f = lookUp(settings, kClientTokenEnv, kClientTokenMember, log)) {
         out.clientToken = f->value;

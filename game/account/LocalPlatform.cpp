@@ -98,17 +98,17 @@ public:
         auto pending = std::make_shared<Pending<Answered>>();
         if (!ready(pending)) return pending;
         switch (p_.outcome.loginFailure) {
-        case LocalOutcome::LoginFailure::None:
-            // The service remembers the account from now on.
-            p_.loggedIn_ = true;
-            p_.answer([pending] { pending->complete({}); });
-            break;
-        case LocalOutcome::LoginFailure::Account:
-            p_.answer([pending] { pending->fail({AccountErrorKind::Account, "the player cancelled the login"}); });
-            break;
-        case LocalOutcome::LoginFailure::Other:
-            p_.answer([pending] { pending->fail({AccountErrorKind::Other, "the login page could not open"}); });
-            break;
+            case LocalOutcome::LoginFailure::None:
+                // The service remembers the account from now on.
+                p_.loggedIn_ = true;
+                p_.answer([pending] { pending->complete({}); });
+                break;
+            case LocalOutcome::LoginFailure::Account:
+                p_.answer([pending] { pending->fail({AccountErrorKind::Account, "the player cancelled the login"}); });
+                break;
+            case LocalOutcome::LoginFailure::Other:
+                p_.answer([pending] { pending->fail({AccountErrorKind::Other, "the login page could not open"}); });
+                break;
         }
         return pending;
     }
@@ -174,7 +174,10 @@ private:
 // ---------------------------------------------------------------- the pair
 
 LocalPlatform::LocalPlatform(engine::World& world, AnswerQueue& answers, LocalOutcome o)
-    : outcome(o), world_(world), answers_(answers), account_(std::make_unique<Account>(*this)),
+    : outcome(o),
+      world_(world),
+      answers_(answers),
+      account_(std::make_unique<Account>(*this)),
       antiAddiction_(std::make_unique<AntiAddiction>(*this)) {
     profile.name = "森林旅人";
     profile.openid = "local-openid-0001";

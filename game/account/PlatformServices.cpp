@@ -57,17 +57,17 @@ PlatformServices::PlatformServices(engine::World& world) : world_(world) {
     account_ = &local_->account();
     antiAddiction_ = &local_->antiAddiction();
     world.log().info("platform: offline account layer" +
-                     (settings_.outcome.empty()
-                          ? std::string()
-                          : " (outcome setting of " + std::to_string(settings_.outcome.size()) + " bytes: " +
-                                DescribeLocalOutcome(outcome) + ")"));
+                     (settings_.outcome.empty() ? std::string()
+                                                : " (outcome setting of " + std::to_string(settings_.outcome.size()) +
+                                                      " bytes: " + DescribeLocalOutcome(outcome) + ")"));
     hook_ = world.addSystem(engine::Phase::BeforeUpdate, engine::SystemOrder::kGameDelivery,
                             [this](float) { answers_.deliver(world_.time().time); });
 }
 
 PlatformServices::~PlatformServices() { world_.removeSystem(hook_); }
 
-void PlatformServices::use(std::unique_ptr<AccountService> account, std::unique_ptr<AntiAddictionService> antiAddiction) {
+void PlatformServices::use(std::unique_ptr<AccountService> account,
+                           std::unique_ptr<AntiAddictionService> antiAddiction) {
     if (!account || !antiAddiction) {
         world_.log().error("platform: use() needs both services; the current ones stay");
         return;

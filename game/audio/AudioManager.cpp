@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "Singleton.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
 #include "engine/ui/Widgets.h"
-#include "Singleton.h"
 
 namespace game {
 
@@ -154,8 +154,8 @@ void AudioManager::Pickup() { playOwn(audioPickup); }
 // ---------------------------------------------------------------- volumes
 
 void AudioManager::setBattleVolume(float value) {
-    for (const auto* source : {&audioPlayerAttack, &audioPlayer回血, &audioPlayer升级, &audioPlayerFootstep, &audioBlowHit,
-                               &audioEnemyDeath, &audioHeroHurt, &audioHeroDeath, &audioPickup})
+    for (const auto* source : {&audioPlayerAttack, &audioPlayer回血, &audioPlayer升级, &audioPlayerFootstep,
+                               &audioBlowHit, &audioEnemyDeath, &audioHeroHurt, &audioHeroDeath, &audioPickup})
         if (engine::AudioSource* s = source->get()) s->setVolume(value);
 }
 

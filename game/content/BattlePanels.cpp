@@ -37,9 +37,11 @@ Button& pauseButton(engine::World& w, GameObject& info) {
     // In the level panel's right end: the panel already takes taps there.
     const bool touch = ui::touchSized(w);
     const float side = touch ? 122.0f : 100.0f;
-    Button& b = ui::button(w, &info.transform(), "ButtonPause", "", {1.0f, 0.5f}, {-side * 0.5f - 12.0f, 0}, {side, side});
+    Button& b =
+        ui::button(w, &info.transform(), "ButtonPause", "", {1.0f, 0.5f}, {-side * 0.5f - 12.0f, 0}, {side, side});
     for (float x : {-14.0f, 14.0f}) {
-        GameObject& bar = ui::node(w, &b.transform(), x < 0 ? "BarL" : "BarR", ui::kCenter, {x, 0}, {side * 0.14f, side * 0.46f});
+        GameObject& bar =
+            ui::node(w, &b.transform(), x < 0 ? "BarL" : "BarR", ui::kCenter, {x, 0}, {side * 0.14f, side * 0.46f});
         ui::image(bar, ui::kWhite).raycastTarget = false;
     }
     return b;
@@ -64,10 +66,11 @@ void buildBattlePanels(engine::World& w, HomeCanvas& canvas) {
     GameObject& deathBox = centredBox(w, &death.transform(), "Box", {0, 80}, {1000, 440});
     ui::label(w, &deathBox.transform(), "Title", DeathPanel::kTitle, {0.5f, 1.0f}, {0, -90}, {900, 120}, 88,
               {1.0f, 0.42f, 0.32f, 1.0f});
-    Text& cause = ui::label(w, &deathBox.transform(), "Cause", DeathPanel::kUnknownCause, ui::kCenter, {0, 0}, {920, 70}, 40);
+    Text& cause =
+        ui::label(w, &deathBox.transform(), "Cause", DeathPanel::kUnknownCause, ui::kCenter, {0, 0}, {920, 70}, 40);
     cause.wrap = false;
-    Button& deathHome = ui::button(w, &deathBox.transform(), "Button回城", "回城", {0.5f, 0.0f}, {0, 90}, {300, ui::touchHeight(w, 110)},
-                                   ui::kButtonRed, 46);
+    Button& deathHome = ui::button(w, &deathBox.transform(), "Button回城", "回城", {0.5f, 0.0f}, {0, 90},
+                                   {300, ui::touchHeight(w, 110)}, ui::kButtonRed, 46);
     DeathPanel& deathController = canvas.canvas->addComponent<DeathPanel>();
     deathController.panel = &death;
     deathController.textCause = &cause;
@@ -89,14 +92,14 @@ void buildBattlePanels(engine::World& w, HomeCanvas& canvas) {
         const float y = ui::touchSized(w) ? 150.0f - 124.0f * float(i) : 140.0f - 110.0f * float(i);
         ui::label(w, &box.transform(), std::string("Label") + volumeNames[i], volumeNames[i], ui::kCenter, {-330, y},
                   {260, 64}, 40);
-        pauser.sliders[i] = &ui::slider(w, &box.transform(), std::string("Slider") + volumeNames[i], ui::kCenter,
-                                        {120, y}, {560, 44});
+        pauser.sliders[i] =
+            &ui::slider(w, &box.transform(), std::string("Slider") + volumeNames[i], ui::kCenter, {120, y}, {560, 44});
         pauser.settingsSliders[i] = settings[i];
     }
-    pauser.btContinue = &ui::button(w, &box.transform(), "Button继续", "继续", {0.5f, 0.0f}, {-190, 100}, {300, ui::touchHeight(w, 110)},
-                                    ui::kButtonGreen, 46);
-    pauser.btHome = &ui::button(w, &box.transform(), "Button回城", "回城", {0.5f, 0.0f}, {190, 100}, {300, ui::touchHeight(w, 110)},
-                                ui::kButtonRed, 46);
+    pauser.btContinue = &ui::button(w, &box.transform(), "Button继续", "继续", {0.5f, 0.0f}, {-190, 100},
+                                    {300, ui::touchHeight(w, 110)}, ui::kButtonGreen, 46);
+    pauser.btHome = &ui::button(w, &box.transform(), "Button回城", "回城", {0.5f, 0.0f}, {190, 100},
+                                {300, ui::touchHeight(w, 110)}, ui::kButtonRed, 46);
     pauser.pausePanel = &paused;
     pauser.pauseButton = &pause;
     pauser.returnButton = canvas.returnButton;

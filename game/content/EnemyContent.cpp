@@ -45,9 +45,9 @@ ControllerPtr enemyGraph(bool grunt) {
     c->addState("Combat", AnimationClip{"Combat", 1.2f, true, {}});
     c->addState("Attack", AnimationClip{"Attack", 0.8f, false, {{0.44f, "动画事件_Attack"}}});
     if (grunt)
-        c->addState(critical, AnimationClip{critical, 0.9f, false, {{0.45f, "动画事件_Attack"}, {0.46f, "动画事件_KickForce"}}});
-    else
-        c->addState(critical, AnimationClip{critical, 0.9f, false, {{0.52f, "动画事件_Attack"}}});
+        c->addState(critical,
+                    AnimationClip{critical, 0.9f, false, {{0.45f, "动画事件_Attack"}, {0.46f, "动画事件_KickForce"}}});
+    else c->addState(critical, AnimationClip{critical, 0.9f, false, {{0.52f, "动画事件_Attack"}}});
     c->addState("Hit", AnimationClip{"Hit", 0.4f, false, {}});
     c->addState("Death", AnimationClip{"Death", 1.5f, false, {}});
     c->setDefaultState("Idle");
@@ -69,7 +69,8 @@ ControllerPtr enemyGraph(bool grunt) {
     c->addTransition("Run", "Idle").ifFalse("Chase_Run").ifFalse("Chase").crossfade(0.15f);
     c->addTransition("Combat", "Run").ifTrue("Chase_Run").crossfade(0.1f);
     c->addTransition("Combat", "Idle").ifFalse("Chase").crossfade(0.15f);
-    for (const char* from : {"Attack", critical, "Hit"}) c->addTransition(from, "Idle").afterExitTime(1.0f).crossfade(0.1f);
+    for (const char* from : {"Attack", critical, "Hit"})
+        c->addTransition(from, "Idle").afterExitTime(1.0f).crossfade(0.1f);
     return c;
 }
 
@@ -100,68 +101,69 @@ GameObject& meshChild(engine::World& w, engine::Transform& parent, const char* n
 
 PrefabPtr enemyPrefab(const EnemyTuning& row, const std::shared_ptr<Shared>& shared) {
     const enemymodels::Meshes meshes = enemymodels::build(row.kind, row.star);
-    return std::make_shared<Prefab>(Prefab{row.name, [row, meshes, shared](GameObject& o) {
-        engine::World& w = o.world();
-        const float s = row.scale;
-        const float height = meshes.layout.height * s;
-        o.setTag("Enemy");
-        // The boss faces south, towards where the hero comes from.
-        if (row.star == 0) o.transform().setLocalRotation(engine::eulerToQuat({0.0f, 180.0f, 0.0f}));
+    return std::make_shared<Prefab>(Prefab{
+        row.name, [row, meshes, shared](GameObject& o) {
+            engine::World& w = o.world();
+            const float s = row.scale;
+            const float height = meshes.layout.height * s;
+            o.setTag("Enemy");
+            // The boss faces south, towards where the hero comes from.
+            if (row.star == 0) o.transform().setLocalRotation(engine::eulerToQuat({0.0f, 180.0f, 0.0f}));
 
-        // ---- the model: named parts, limbs and head pivoting at their joints
-        GameObject& model = w.create("Model", &o.transform());
-        model.transform().setLocalScale(glm::vec3(s));
-        engine::Transform& mt = model.transform();
-        const enemymodels::Layout& l = meshes.layout;
-        meshChild(w, mt, "Body", meshes.body, {0, 0, 0});
-        meshChild(w, mt, "Head", meshes.head, l.head);
-        meshChild(w, mt, "ArmL", meshes.armLeft, l.armLeft);
-        meshChild(w, mt, "ArmR", meshes.armRight, {-l.armLeft.x, l.armLeft.y, l.armLeft.z});
-        meshChild(w, mt, "LegL", meshes.leg, l.legLeft);
-        meshChild(w, mt, "LegR", meshes.leg, {-l.legLeft.x, l.legLeft.y, l.legLeft.z});
+            // ---- the model: named parts, limbs and head pivoting at their joints
+            GameObject& model = w.create("Model", &o.transform());
+            model.transform().setLocalScale(glm::vec3(s));
+            engine::Transform& mt = model.transform();
+            const enemymodels::Layout& l = meshes.layout;
+            meshChild(w, mt, "Body", meshes.body, {0, 0, 0});
+            meshChild(w, mt, "Head", meshes.head, l.head);
+            meshChild(w, mt, "ArmL", meshes.armLeft, l.armLeft);
+            meshChild(w, mt, "ArmR", meshes.armRight, {-l.armLeft.x, l.armLeft.y, l.armLeft.z});
+            meshChild(w, mt, "LegL", meshes.leg, l.legLeft);
+            meshChild(w, mt, "LegR", meshes.leg, {-l.legLeft.x, l.legLeft.y, l.legLeft.z});
 
-        // ---- bar (fill as its second child), number anchor, hit-effect anchor
-        GameObject& bar = buildHealthBar(w, o.transform(), height + 0.3f, row.star == 0 ? kBossBar : kEnemyBar);
-        if (row.star == 0) bar.transform().setLocalScale(bar.transform().localScale() * 1.8f);
-        // Floating numbers and hit sparks are parented to these two while they show.
-        engine::Transform& damage = w.create("Canvas_Damage", &o.transform()).transform();
-        damage.setLocalPosition({0, height + 0.6f, 0});
-        damage.reserveChildren(8);
-        engine::Transform& hitPoint = w.create("HitPoint", &o.transform()).transform();
-        hitPoint.setLocalPosition({0, height * 0.55f, 0});
-        hitPoint.reserveChildren(8);
+            // ---- bar (fill as its second child), number anchor, hit-effect anchor
+            GameObject& bar = buildHealthBar(w, o.transform(), height + 0.3f, row.star == 0 ? kBossBar : kEnemyBar);
+            if (row.star == 0) bar.transform().setLocalScale(bar.transform().localScale() * 1.8f);
+            // Floating numbers and hit sparks are parented to these two while they show.
+            engine::Transform& damage = w.create("Canvas_Damage", &o.transform()).transform();
+            damage.setLocalPosition({0, height + 0.6f, 0});
+            damage.reserveChildren(8);
+            engine::Transform& hitPoint = w.create("HitPoint", &o.transform()).transform();
+            hitPoint.setLocalPosition({0, height * 0.55f, 0});
+            hitPoint.reserveChildren(8);
 
-        // ---- physics, navigation, animation, behaviour
-        auto& box = o.addComponent<engine::BoxCollider>();
-        box.size = {0.9f * s, height, 0.8f * s};
-        box.center = {0.0f, height * 0.5f, 0.0f};
-        o.addComponent<engine::NavMeshAgent>(agentOf(row));
-        o.addComponent<engine::Animator>(row.grunt ? shared->grunt : shared->plain);
+            // ---- physics, navigation, animation, behaviour
+            auto& box = o.addComponent<engine::BoxCollider>();
+            box.size = {0.9f * s, height, 0.8f * s};
+            box.center = {0.0f, height * 0.5f, 0.0f};
+            o.addComponent<engine::NavMeshAgent>(agentOf(row));
+            o.addComponent<engine::Animator>(row.grunt ? shared->grunt : shared->plain);
 
-        EnemyController& enemy = row.grunt ? o.addComponent<GruntController>() : o.addComponent<EnemyController>();
-        if (row.grunt) static_cast<GruntController&>(enemy).kickForce = row.kickForce;
-        enemy.damagePrefab = shared->damageText;
-        enemy.chestPrefab = shared->chest;
-        enemy.bolldPrefab = shared->bottle;
-        enemy.sightRadius = row.sightRadius;
-        enemy.patrolRadius = row.patrolRadius;
-        enemy.isGurd = row.isGurd;
-        enemy.maxHp = row.maxHp;
-        enemy.currentHp = row.maxHp;
-        enemy.attack = row.attack;
-        enemy.defence = row.defence;
-        enemy.attackSpeed = row.attackSpeed;
-        enemy.attackDistance = row.attackDistance;
-        enemy.criticalChance = row.criticalChance;
-        enemy.isCritical = false;
-        enemy.exp = row.exp;
-        enemy.star = row.star;
-        // Posed by the shared rig: patrols walk, chases (twice as fast) run.
-        RigOptions rig;
-        rig.walkSpeed = row.walkSpeed;
-        rig.runSpeed = row.walkSpeed * 2.0f;
-        attachRig(o, rig);
-    }});
+            EnemyController& enemy = row.grunt ? o.addComponent<GruntController>() : o.addComponent<EnemyController>();
+            if (row.grunt) static_cast<GruntController&>(enemy).kickForce = row.kickForce;
+            enemy.damagePrefab = shared->damageText;
+            enemy.chestPrefab = shared->chest;
+            enemy.bolldPrefab = shared->bottle;
+            enemy.sightRadius = row.sightRadius;
+            enemy.patrolRadius = row.patrolRadius;
+            enemy.isGurd = row.isGurd;
+            enemy.maxHp = row.maxHp;
+            enemy.currentHp = row.maxHp;
+            enemy.attack = row.attack;
+            enemy.defence = row.defence;
+            enemy.attackSpeed = row.attackSpeed;
+            enemy.attackDistance = row.attackDistance;
+            enemy.criticalChance = row.criticalChance;
+            enemy.isCritical = false;
+            enemy.exp = row.exp;
+            enemy.star = row.star;
+            // Posed by the shared rig: patrols walk, chases (twice as fast) run.
+            RigOptions rig;
+            rig.walkSpeed = row.walkSpeed;
+            rig.runSpeed = row.walkSpeed * 2.0f;
+            attachRig(o, rig);
+        }});
 }
 
 }  // namespace

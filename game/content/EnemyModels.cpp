@@ -33,17 +33,23 @@ struct Look {
 Look lookOf(EnemyKind kind) {
     switch (kind) {
         case EnemyKind::Goblin:
-            return {0.55f, 0.16f, {0.50f, 0.50f, 0.32f}, 0.50f, 0.55f, 0.13f, {0.45f, 0.70f, 0.30f, 1}, {0.45f, 0.30f, 0.16f, 1}};
+            return {0.55f, 0.16f, {0.50f, 0.50f, 0.32f},    0.50f,
+                    0.55f, 0.13f, {0.45f, 0.70f, 0.30f, 1}, {0.45f, 0.30f, 0.16f, 1}};
         case EnemyKind::Orc:
-            return {0.68f, 0.22f, {0.74f, 0.68f, 0.44f}, 0.40f, 0.70f, 0.20f, {0.38f, 0.50f, 0.28f, 1}, {0.28f, 0.20f, 0.14f, 1}};
+            return {0.68f, 0.22f, {0.74f, 0.68f, 0.44f},    0.40f,
+                    0.70f, 0.20f, {0.38f, 0.50f, 0.28f, 1}, {0.28f, 0.20f, 0.14f, 1}};
         case EnemyKind::Skeleton:
-            return {0.74f, 0.09f, {0.40f, 0.54f, 0.22f}, 0.40f, 0.68f, 0.08f, {0.90f, 0.88f, 0.80f, 1}, {0.30f, 0.28f, 0.32f, 1}};
+            return {0.74f, 0.09f, {0.40f, 0.54f, 0.22f},    0.40f,
+                    0.68f, 0.08f, {0.90f, 0.88f, 0.80f, 1}, {0.30f, 0.28f, 0.32f, 1}};
         case EnemyKind::Brute:
-            return {0.72f, 0.26f, {0.80f, 0.72f, 0.50f}, 0.34f, 0.72f, 0.22f, {0.45f, 0.50f, 0.62f, 1}, {0.32f, 0.22f, 0.16f, 1}};
+            return {0.72f, 0.26f, {0.80f, 0.72f, 0.50f},    0.34f,
+                    0.72f, 0.22f, {0.45f, 0.50f, 0.62f, 1}, {0.32f, 0.22f, 0.16f, 1}};
         case EnemyKind::Bandit:
-            return {0.76f, 0.15f, {0.52f, 0.60f, 0.32f}, 0.36f, 0.66f, 0.13f, {0.86f, 0.68f, 0.52f, 1}, {0.22f, 0.30f, 0.24f, 1}};
+            return {0.76f, 0.15f, {0.52f, 0.60f, 0.32f},    0.36f,
+                    0.66f, 0.13f, {0.86f, 0.68f, 0.52f, 1}, {0.22f, 0.30f, 0.24f, 1}};
         case EnemyKind::Boss:
-            return {0.80f, 0.28f, {0.90f, 0.90f, 0.56f}, 0.46f, 0.82f, 0.24f, {0.36f, 0.12f, 0.16f, 1}, {0.12f, 0.10f, 0.12f, 1}};
+            return {0.80f, 0.28f, {0.90f, 0.90f, 0.56f},    0.46f,
+                    0.82f, 0.24f, {0.36f, 0.12f, 0.16f, 1}, {0.12f, 0.10f, 0.12f, 1}};
     }
     return lookOf(EnemyKind::Goblin);
 }
@@ -71,7 +77,8 @@ engine::MeshPtr body(EnemyKind kind, const Look& l, vec4 metal) {
         parts.push_back(m::part(m::box(t, l.cloth), m::place({0, chestY, 0})));
         // Bare skin over the belly of the big ones; a tunic on the others.
         if (kind == EnemyKind::Orc || kind == EnemyKind::Brute || kind == EnemyKind::Boss)
-            parts.push_back(m::part(m::box({t.x * 0.8f, t.y * 0.55f, 0.04f}, l.skin), m::place({0, chestY - t.y * 0.1f, t.z * 0.5f})));
+            parts.push_back(m::part(m::box({t.x * 0.8f, t.y * 0.55f, 0.04f}, l.skin),
+                                    m::place({0, chestY - t.y * 0.1f, t.z * 0.5f})));
     }
     // The grade's metal: a belt, shoulder plates and (from grade 3, and on the boss) a breastplate.
     parts.push_back(m::part(m::box({t.x * 1.04f, 0.08f, t.z * 1.06f}, metal), m::place({0, hip + 0.06f, 0})));
@@ -79,7 +86,8 @@ engine::MeshPtr body(EnemyKind kind, const Look& l, vec4 metal) {
         parts.push_back(m::part(m::box({t.x * 0.32f, 0.08f, t.z * 0.9f}, metal),
                                 m::place({side * t.x * 0.42f, hip + t.y + 0.01f, 0}, {0, 0, -side * 12.0f})));
     if (kind == EnemyKind::Boss || kind == EnemyKind::Orc)
-        parts.push_back(m::part(m::box({t.x * 0.6f, t.y * 0.4f, 0.05f}, metal), m::place({0, hip + t.y * 0.72f, t.z * 0.5f + 0.01f})));
+        parts.push_back(m::part(m::box({t.x * 0.6f, t.y * 0.4f, 0.05f}, metal),
+                                m::place({0, hip + t.y * 0.72f, t.z * 0.5f + 0.01f})));
     if (kind == EnemyKind::Boss) {
         // A cape down the back.
         parts.push_back(m::part(m::box({t.x * 0.9f, t.y + hip * 0.6f, 0.04f}, {0.55f, 0.05f, 0.08f, 1}),
@@ -97,35 +105,42 @@ engine::MeshPtr head(EnemyKind kind, const Look& l, vec4 metal, int star) {
         case EnemyKind::Goblin:
             parts.push_back(m::part(m::sphere(s * 0.5f, 4, 8, l.skin), m::place({0, cy, 0})));
             for (float side : {-1.0f, 1.0f})  // long pointed ears
-                parts.push_back(m::part(m::cone(0.07f, 0.30f, 4, l.skin), m::place({side * s * 0.55f, cy + 0.06f, 0}, {0, 0, -side * 70.0f})));
-            parts.push_back(m::part(m::cone(0.05f, 0.14f, 4, shade(l.skin, 0.85f)), m::place({0, cy - 0.02f, s * 0.52f}, {90, 0, 0})));
+                parts.push_back(m::part(m::cone(0.07f, 0.30f, 4, l.skin),
+                                        m::place({side * s * 0.55f, cy + 0.06f, 0}, {0, 0, -side * 70.0f})));
+            parts.push_back(m::part(m::cone(0.05f, 0.14f, 4, shade(l.skin, 0.85f)),
+                                    m::place({0, cy - 0.02f, s * 0.52f}, {90, 0, 0})));
             break;
         case EnemyKind::Orc:
             parts.push_back(m::part(m::box({s, s * 0.9f, s * 0.9f}, l.skin), m::place({0, cy, 0})));
             for (float side : {-1.0f, 1.0f})  // tusks
-                parts.push_back(m::part(m::cone(0.035f, 0.12f, 4, kBone), m::place({side * s * 0.25f, cy - s * 0.22f, s * 0.46f})));
+                parts.push_back(
+                    m::part(m::cone(0.035f, 0.12f, 4, kBone), m::place({side * s * 0.25f, cy - s * 0.22f, s * 0.46f})));
             break;
         case EnemyKind::Skeleton:
             parts.push_back(m::part(m::sphere(s * 0.5f, 4, 8, l.skin), m::place({0, cy + 0.03f, 0})));
             parts.push_back(m::part(m::box({s * 0.6f, 0.08f, s * 0.5f}, l.skin), m::place({0, cy - s * 0.42f, 0.04f})));
             for (float side : {-1.0f, 1.0f})  // dark eye holes
-                parts.push_back(m::part(m::box({0.09f, 0.08f, 0.04f}, kDark), m::place({side * s * 0.2f, cy + 0.04f, s * 0.46f})));
+                parts.push_back(
+                    m::part(m::box({0.09f, 0.08f, 0.04f}, kDark), m::place({side * s * 0.2f, cy + 0.04f, s * 0.46f})));
             break;
         case EnemyKind::Brute:
             parts.push_back(m::part(m::box({s * 1.1f, s, s}, l.skin), m::place({0, cy, 0.04f})));
             for (float side : {-1.0f, 1.0f})  // horns
-                parts.push_back(m::part(m::cone(0.07f, 0.30f, 5, kBone), m::place({side * s * 0.62f, cy + s * 0.45f, 0}, {0, 0, -side * 35.0f})));
+                parts.push_back(m::part(m::cone(0.07f, 0.30f, 5, kBone),
+                                        m::place({side * s * 0.62f, cy + s * 0.45f, 0}, {0, 0, -side * 35.0f})));
             break;
         case EnemyKind::Bandit:
             parts.push_back(m::part(m::sphere(s * 0.5f, 4, 8, l.skin), m::place({0, cy, 0})));
             // Hood and the mask over the mouth.
             parts.push_back(m::part(m::cone(s * 0.62f, s * 1.2f, 7, l.cloth), m::place({0, cy + s * 0.25f, -0.03f})));
-            parts.push_back(m::part(m::box({s * 0.8f, s * 0.3f, 0.05f}, shade(l.cloth, 0.6f)), m::place({0, cy - s * 0.18f, s * 0.45f})));
+            parts.push_back(m::part(m::box({s * 0.8f, s * 0.3f, 0.05f}, shade(l.cloth, 0.6f)),
+                                    m::place({0, cy - s * 0.18f, s * 0.45f})));
             break;
         case EnemyKind::Boss:
             parts.push_back(m::part(m::box({s, s, s * 0.95f}, l.skin), m::place({0, cy, 0})));
             for (float side : {-1.0f, 1.0f})
-                parts.push_back(m::part(m::cone(0.09f, 0.45f, 6, kDark), m::place({side * s * 0.6f, cy + s * 0.55f, 0}, {0, 0, -side * 30.0f})));
+                parts.push_back(m::part(m::cone(0.09f, 0.45f, 6, kDark),
+                                        m::place({side * s * 0.6f, cy + s * 0.55f, 0}, {0, 0, -side * 30.0f})));
             // A crown of five gold points.
             parts.push_back(m::part(m::cylinder(s * 0.42f, 0.08f, 10, metal), m::place({0, s + 0.02f, 0})));
             for (int i = 0; i < 5; ++i) {
@@ -136,9 +151,11 @@ engine::MeshPtr head(EnemyKind kind, const Look& l, vec4 metal, int star) {
             break;
     }
     // Eyes in the grade's colour (skulls keep their dark holes and glow inside them).
-    const float eyeZ = (kind == EnemyKind::Orc || kind == EnemyKind::Brute || kind == EnemyKind::Boss) ? s * 0.48f : s * 0.47f;
+    const float eyeZ =
+        (kind == EnemyKind::Orc || kind == EnemyKind::Brute || kind == EnemyKind::Boss) ? s * 0.48f : s * 0.47f;
     for (float side : {-1.0f, 1.0f})
-        parts.push_back(m::part(m::box({0.06f, 0.05f, 0.03f}, eye), m::place({side * s * 0.2f, cy + 0.04f, eyeZ + 0.01f})));
+        parts.push_back(
+            m::part(m::box({0.06f, 0.05f, 0.03f}, eye), m::place({side * s * 0.2f, cy + 0.04f, eyeZ + 0.01f})));
     // The crest: one spike per star along the top of the head.
     if (star > 0 && kind != EnemyKind::Bandit)
         for (int i = 0; i < star; ++i) {
@@ -163,7 +180,8 @@ engine::MeshPtr arm(EnemyKind kind, const Look& l, vec4 metal, bool right) {
         switch (kind) {
             case EnemyKind::Orc:
                 parts.push_back(m::part(m::cylinder(0.06f, 0.75f, 6, kWood), m::place({0, y, 0.32f}, {90, 0, 0})));
-                parts.push_back(m::part(m::cylinder(0.11f, 0.28f, 6, shade(kWood, 0.8f)), m::place({0, y, 0.62f}, {90, 0, 0})));
+                parts.push_back(
+                    m::part(m::cylinder(0.11f, 0.28f, 6, shade(kWood, 0.8f)), m::place({0, y, 0.62f}, {90, 0, 0})));
                 break;
             case EnemyKind::Skeleton:
                 parts.push_back(m::part(m::box({0.05f, 0.04f, 0.75f}, kSteel), m::place({0, y, 0.42f})));
@@ -177,8 +195,7 @@ engine::MeshPtr arm(EnemyKind kind, const Look& l, vec4 metal, bool right) {
                 parts.push_back(m::part(m::box({0.06f, 0.5f, 0.35f}, metal), m::place({0, y + 0.05f, 1.0f})));
                 break;
             case EnemyKind::Goblin:
-            case EnemyKind::Brute:
-                break;  // fists
+            case EnemyKind::Brute: break;  // fists
         }
     }
     return m::share(m::merge(parts, right ? "enemyArmR" : "enemyArmL"));
@@ -194,7 +211,8 @@ engine::MeshPtr leg(EnemyKind kind, const Look& l, vec4 metal) {
                             m::place({0, -len + 0.04f, t * 0.3f})));
     // Kickers wear the grade's metal on the knee.
     if (kind == EnemyKind::Brute || kind == EnemyKind::Bandit || kind == EnemyKind::Boss)
-        parts.push_back(m::part(m::box({t * 1.15f, 0.12f, 0.05f}, metal), m::place({0, -len * 0.48f, t * 0.5f + 0.01f})));
+        parts.push_back(
+            m::part(m::box({t * 1.15f, 0.12f, 0.05f}, metal), m::place({0, -len * 0.48f, t * 0.5f + 0.01f})));
     return m::share(m::merge(parts, "enemyLeg"));
 }
 

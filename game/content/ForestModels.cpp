@@ -21,8 +21,8 @@ const vec4 kStone{0.52f, 0.53f, 0.55f, 1.0f};
 
 // A small fixed palette per variant, so neighbouring trees differ a little.
 vec4 leafColor(unsigned variant, float brightness) {
-    static const vec4 kLeaves[] = {{0.16f, 0.45f, 0.20f, 1}, {0.20f, 0.52f, 0.22f, 1}, {0.13f, 0.40f, 0.24f, 1},
-                                   {0.24f, 0.50f, 0.18f, 1}};
+    static const vec4 kLeaves[] = {
+        {0.16f, 0.45f, 0.20f, 1}, {0.20f, 0.52f, 0.22f, 1}, {0.13f, 0.40f, 0.24f, 1}, {0.24f, 0.50f, 0.18f, 1}};
     const vec4 c = kLeaves[variant % 4];
     return {c.x * brightness, c.y * brightness, c.z * brightness, 1.0f};
 }
@@ -43,7 +43,8 @@ engine::MeshPtr ground(glm::vec2 size) {
             mesh.positions.push_back({(u - 0.5f) * size.x, 0.0f, (v - 0.5f) * size.y});
             mesh.normals.push_back({0.0f, 1.0f, 0.0f});
             // Two crossing waves make soft, irregular patches.
-            const float a = std::sin(u * 17.0f + std::sin(v * 7.0f) * 1.8f) * std::sin(v * 13.0f + std::sin(u * 5.0f) * 2.1f);
+            const float a =
+                std::sin(u * 17.0f + std::sin(v * 7.0f) * 1.8f) * std::sin(v * 13.0f + std::sin(u * 5.0f) * 2.1f);
             const float b = std::sin(u * 29.0f + 1.3f) * std::sin(v * 23.0f + 0.7f);
             const float patch = 0.65f * a + 0.35f * b;
             const vec4 c = patch > 0.0f ? glm::mix(grass, soil, std::min(patch * 1.6f, 0.85f))
@@ -78,32 +79,34 @@ engine::MeshPtr broadleaf(float h, unsigned variant, bool far) {
     const vec4 leaf = leafColor(variant + 1, 1.1f);
     const int trunkSides = far ? 4 : 6, big = far ? 5 : 7, small = far ? 4 : 6, rings = far ? 2 : 3;
     return m::share(m::merge({m::part(m::cylinder(0.18f, trunk, trunkSides, kBark), m::place({0, trunk * 0.5f, 0})),
-                           m::part(m::sphere(h * 0.30f, rings, big, leaf), m::place({0, trunk + h * 0.18f, 0})),
-                           m::part(m::sphere(h * 0.20f, rings, small, leafColor(variant, 1.0f)),
-                                   m::place({h * 0.18f, trunk + h * 0.06f, h * 0.06f})),
-                           m::part(m::sphere(h * 0.18f, rings, small, leafColor(variant + 2, 0.95f)),
-                                   m::place({-h * 0.15f, trunk + h * 0.10f, -h * 0.10f}))},
-                          far ? "broadleafFar" : "broadleaf"));
+                              m::part(m::sphere(h * 0.30f, rings, big, leaf), m::place({0, trunk + h * 0.18f, 0})),
+                              m::part(m::sphere(h * 0.20f, rings, small, leafColor(variant, 1.0f)),
+                                      m::place({h * 0.18f, trunk + h * 0.06f, h * 0.06f})),
+                              m::part(m::sphere(h * 0.18f, rings, small, leafColor(variant + 2, 0.95f)),
+                                      m::place({-h * 0.15f, trunk + h * 0.10f, -h * 0.10f}))},
+                             far ? "broadleafFar" : "broadleaf"));
 }
 
 engine::MeshPtr rock(vec3 size, unsigned variant) {
     const vec4 c{kStone.x + 0.03f * float(variant % 3), kStone.y + 0.02f * float(variant % 2), kStone.z, 1.0f};
-    return m::share(m::merge({m::part(m::sphere(0.5f, 3, 6, c), m::place({0, size.y * 0.45f, 0}, {0, 30.0f * float(variant), 0}, size)),
-                           m::part(m::sphere(0.32f, 2, 5, {c.x * 0.9f, c.y * 0.9f, c.z * 0.9f, 1}),
-                                   m::place({size.x * 0.3f, size.y * 0.25f, size.z * 0.2f}, {0, 0, 0}, size))},
-                          "rock"));
+    return m::share(m::merge(
+        {m::part(m::sphere(0.5f, 3, 6, c), m::place({0, size.y * 0.45f, 0}, {0, 30.0f * float(variant), 0}, size)),
+         m::part(m::sphere(0.32f, 2, 5, {c.x * 0.9f, c.y * 0.9f, c.z * 0.9f, 1}),
+                 m::place({size.x * 0.3f, size.y * 0.25f, size.z * 0.2f}, {0, 0, 0}, size))},
+        "rock"));
 }
 
 engine::MeshPtr bush(float s, unsigned variant) {
-    return m::share(m::merge({m::part(m::sphere(s * 0.5f, 2, 6, leafColor(variant, 0.9f)), m::place({0, s * 0.3f, 0})),
-                           m::part(m::sphere(s * 0.35f, 2, 6, leafColor(variant + 1, 1.05f)), m::place({s * 0.35f, s * 0.22f, 0.1f}))},
-                          "bush"));
+    return m::share(m::merge(
+        {m::part(m::sphere(s * 0.5f, 2, 6, leafColor(variant, 0.9f)), m::place({0, s * 0.3f, 0})),
+         m::part(m::sphere(s * 0.35f, 2, 6, leafColor(variant + 1, 1.05f)), m::place({s * 0.35f, s * 0.22f, 0.1f}))},
+        "bush"));
 }
 
 engine::MeshPtr standingStone(float h) {
     return m::share(m::merge({m::part(m::box({0.7f, h, 0.45f}, kStone), m::place({0, h * 0.5f, 0}, {0, 0, 4.0f})),
-                           m::part(m::box({0.8f, 0.2f, 0.55f}, {0.45f, 0.46f, 0.48f, 1}), m::place({0, 0.1f, 0}))},
-                          "standingStone"));
+                              m::part(m::box({0.8f, 0.2f, 0.55f}, {0.45f, 0.46f, 0.48f, 1}), m::place({0, 0.1f, 0}))},
+                             "standingStone"));
 }
 
 }  // namespace game::forestmodels

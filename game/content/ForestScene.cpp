@@ -14,13 +14,13 @@
 #include "content/HeroContent.h"
 #include "content/Look.h"
 #include "enemies/Environment_森林.h"
-#include "flow/LevelAdvice.h"
 #include "engine/Camera.h"
 #include "engine/Math.h"
 #include "engine/Pool.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "flow/LevelAdvice.h"
 
 namespace game {
 
@@ -262,10 +262,10 @@ void buildForestScene(engine::World& w) {
     // The blows' short-lived effects come from pools filled now, so a fight allocates nothing for them.
     engine::Pool& pool = w.service<engine::Pool>();
     const std::pair<const char*, std::size_t> effects[] = {{kDamageTextTemplate, 32},
-                                                          {kHitEffectTemplate, 8},
-                                                          {kHealEffectTemplate, 2},
-                                                          {kLevelUpEffectTemplate, 2},
-                                                          {kClickMarkerTemplate, 4}};
+                                                           {kHitEffectTemplate, 8},
+                                                           {kHealEffectTemplate, 2},
+                                                           {kLevelUpEffectTemplate, 2},
+                                                           {kClickMarkerTemplate, 4}};
     for (const auto& [name, count] : effects)
         if (auto prefab = heroContentTemplate(w, name)) pool.prewarm(*prefab, count);
 }

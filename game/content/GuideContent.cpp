@@ -13,8 +13,8 @@ using namespace engine::ui;
 
 void buildFirstRunGuide(engine::World& w, HomeCanvas& canvas) {
     if (!canvas.bottomBar) return;
-    GameObject& banner = ui::node(w, &canvas.bottomBar->transform(), "GuideBanner", {0.5f, 1.0f}, {0, -68},
-                                  {1200, 104});
+    GameObject& banner =
+        ui::node(w, &canvas.bottomBar->transform(), "GuideBanner", {0.5f, 1.0f}, {0, -68}, {1200, 104});
     ui::image(banner, {0.05f, 0.08f, 0.05f, 1.0f}).raycastTarget = false;
     Text& text = ui::label(w, &banner.transform(), "Text", "", {0.0f, 0.5f}, {20, 0}, {990, 76}, 32, ui::kGold);
     rectOf(text.gameObject()).setPivot({0.0f, 0.5f});

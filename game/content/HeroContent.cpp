@@ -4,7 +4,6 @@
 
 #include "content/HeroModels.h"
 #include "content/Rig.h"
-#include "hero/HeroLayer.h"
 #include "engine/Camera.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -13,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UI.h"
 #include "hero/HealthBar.h"
+#include "hero/HeroLayer.h"
 #include "hero/PlayerController.h"
 #include "hero/StopAgent.h"
 #include "hero/飘字.h"
@@ -56,10 +56,11 @@ std::shared_ptr<const engine::AnimatorController> heroController() {
 
     c->addState("Idle", AnimationClip{"Idle", 2.0f, true, {}});
     c->addState("Run", AnimationClip{"Run", 0.6f, true, {{0.15f, "动画事件_脚步声"}, {0.45f, "动画事件_脚步声"}}});
-    c->addState("Attack", AnimationClip{"Attack", 0.6f, false,
-                                        {{0.10f, "动画事件_AttackAudio"}, {0.30f, "动画事件_Attack"}}});
-    c->addState("CriticalAttack", AnimationClip{"CriticalAttack", 0.7f, false,
-                                                {{0.12f, "动画事件_AttackAudio"}, {0.38f, "动画事件_Attack"}}});
+    c->addState("Attack",
+                AnimationClip{"Attack", 0.6f, false, {{0.10f, "动画事件_AttackAudio"}, {0.30f, "动画事件_Attack"}}});
+    c->addState(
+        "CriticalAttack",
+        AnimationClip{"CriticalAttack", 0.7f, false, {{0.12f, "动画事件_AttackAudio"}, {0.38f, "动画事件_Attack"}}});
     // The reactions to enemies and death hold the hero still while they play.
     c->addState("Hit", AnimationClip{"Hit", 0.45f, false, {}}).addBehaviour<StopAgent>();
     c->addState("Dizzy", AnimationClip{"Dizzy", 1.2f, false, {}}).addBehaviour<StopAgent>();
@@ -102,93 +103,94 @@ struct HeroAssets {
 };
 
 PrefabPtr damageTextPrefab() {
-    return std::make_shared<Prefab>(Prefab{kDamageTextTemplate, [](GameObject& o) {
-        engine::World& w = o.world();
-        o.transform().setLocalScale(glm::vec3(0.012f));
-        auto& canvas = o.addComponent<engine::ui::Canvas>(engine::ui::RenderMode::WorldSpace);
-        canvas.faceCamera = false;
-        canvas.receivesEvents = false;
-        engine::ui::rectOf(o).setSizeDelta({220, 70});
-        GameObject& t = w.create("Text", &o.transform());
-        engine::ui::rectOf(t).stretch();
-        t.transform().setLocalRotation(kHalfTurn);
-        auto& text = t.addComponent<engine::ui::Text>("", 56, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
-        text.raycastTarget = false;
-        o.addComponent<飘字>();
-    }});
+    return std::make_shared<Prefab>(
+        Prefab{kDamageTextTemplate, [](GameObject& o) {
+                   engine::World& w = o.world();
+                   o.transform().setLocalScale(glm::vec3(0.012f));
+                   auto& canvas = o.addComponent<engine::ui::Canvas>(engine::ui::RenderMode::WorldSpace);
+                   canvas.faceCamera = false;
+                   canvas.receivesEvents = false;
+                   engine::ui::rectOf(o).setSizeDelta({220, 70});
+                   GameObject& t = w.create("Text", &o.transform());
+                   engine::ui::rectOf(t).stretch();
+                   t.transform().setLocalRotation(kHalfTurn);
+                   auto& text = t.addComponent<engine::ui::Text>("", 56, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+                   text.raycastTarget = false;
+                   o.addComponent<飘字>();
+               }});
 }
 
 // An effect or marker: one mesh at the template's origin (placed where it is created).
 PrefabPtr effectPrefab(const char* name, MeshPtr mesh, glm::vec4 tint) {
-    return std::make_shared<Prefab>(Prefab{name, [mesh, tint](GameObject& o) {
-        o.addComponent<engine::MeshRenderer>(mesh, tint);
-    }});
+    return std::make_shared<Prefab>(
+        Prefab{name, [mesh, tint](GameObject& o) { o.addComponent<engine::MeshRenderer>(mesh, tint); }});
 }
 
 PrefabPtr heroPrefab(std::shared_ptr<HeroAssets> a) {
-    return std::make_shared<Prefab>(Prefab{kHeroTemplate, [a](GameObject& o) {
-        engine::World& w = o.world();
-        o.setTag("Player");
+    return std::make_shared<Prefab>(
+        Prefab{kHeroTemplate, [a](GameObject& o) {
+                   engine::World& w = o.world();
+                   o.setTag("Player");
 
-        // ---- the model: named parts, limbs pivoting at their joints
-        GameObject& model = w.create("Model", &o.transform());
-        meshChild(w, model.transform(), "Body", a->body, {0, 0, 0});
-        meshChild(w, model.transform(), "Head", a->head, {0, 1.62f, 0});
-        GameObject& armL = meshChild(w, model.transform(), "ArmL", a->arm, {-0.37f, 1.36f, 0});
-        GameObject& armR = meshChild(w, model.transform(), "ArmR", a->arm, {0.37f, 1.36f, 0});
-        meshChild(w, model.transform(), "LegL", a->leg, {-0.14f, 0.68f, 0});
-        meshChild(w, model.transform(), "LegR", a->leg, {0.14f, 0.68f, 0});
-        GameObject& weapon = w.create("weaponTf", &armR.transform());
-        weapon.transform().setLocalPosition({0, -0.52f, 0.04f});
-        GameObject& shieldHolder = w.create("shieldTf", &armL.transform());
-        shieldHolder.transform().setLocalPosition({-0.1f, -0.34f, 0.04f});
+                   // ---- the model: named parts, limbs pivoting at their joints
+                   GameObject& model = w.create("Model", &o.transform());
+                   meshChild(w, model.transform(), "Body", a->body, {0, 0, 0});
+                   meshChild(w, model.transform(), "Head", a->head, {0, 1.62f, 0});
+                   GameObject& armL = meshChild(w, model.transform(), "ArmL", a->arm, {-0.37f, 1.36f, 0});
+                   GameObject& armR = meshChild(w, model.transform(), "ArmR", a->arm, {0.37f, 1.36f, 0});
+                   meshChild(w, model.transform(), "LegL", a->leg, {-0.14f, 0.68f, 0});
+                   meshChild(w, model.transform(), "LegR", a->leg, {0.14f, 0.68f, 0});
+                   GameObject& weapon = w.create("weaponTf", &armR.transform());
+                   weapon.transform().setLocalPosition({0, -0.52f, 0.04f});
+                   GameObject& shieldHolder = w.create("shieldTf", &armL.transform());
+                   shieldHolder.transform().setLocalPosition({-0.1f, -0.34f, 0.04f});
 
-        // ---- bar, number anchor and heal anchor
-        buildHealthBar(w, o.transform(), 2.2f, {0.25f, 0.85f, 0.3f, 1.0f});
-        GameObject& damage = w.create("Canvas_Damage", &o.transform());
-        damage.transform().setLocalPosition({0, 2.5f, 0});
-        damage.transform().reserveChildren(16);  // the enemies' blows show here, several at once
-        GameObject& heal = w.create("回血Tf", &o.transform());
-        heal.transform().setLocalPosition({0, 0.05f, 0});
-        heal.transform().reserveChildren(4);
+                   // ---- bar, number anchor and heal anchor
+                   buildHealthBar(w, o.transform(), 2.2f, {0.25f, 0.85f, 0.3f, 1.0f});
+                   GameObject& damage = w.create("Canvas_Damage", &o.transform());
+                   damage.transform().setLocalPosition({0, 2.5f, 0});
+                   damage.transform().reserveChildren(16);  // the enemies' blows show here, several at once
+                   GameObject& heal = w.create("回血Tf", &o.transform());
+                   heal.transform().setLocalPosition({0, 0.05f, 0});
+                   heal.transform().reserveChildren(4);
 
-        // ---- physics, navigation, animation
-        auto& box = o.addComponent<engine::BoxCollider>();
-        box.size = {0.7f, 1.8f, 0.6f};
-        box.center = {0, 0.9f, 0};
-        box.layer = kHeroLayer;
-        o.addComponent<engine::NavMeshAgent>(heroAgent());
-        o.addComponent<engine::Animator>(a->controller);
-        attachRig(o);
+                   // ---- physics, navigation, animation
+                   auto& box = o.addComponent<engine::BoxCollider>();
+                   box.size = {0.7f, 1.8f, 0.6f};
+                   box.center = {0, 0.9f, 0};
+                   box.layer = kHeroLayer;
+                   o.addComponent<engine::NavMeshAgent>(heroAgent());
+                   o.addComponent<engine::Animator>(a->controller);
+                   attachRig(o);
 
-        auto& hero = o.addComponent<PlayerController>();
-        hero.levelUpPrefab = a->levelUpEffect;
-        hero.damagePrefab = a->damageText;
-        hero.hitPrefab = a->hitEffect;
-        hero.回血Prefab = a->healEffect;
-        hero.回血Tf = &heal;
-        hero.weaponTf = &weapon;
-        hero.shieldTf = &shieldHolder;
-    }});
+                   auto& hero = o.addComponent<PlayerController>();
+                   hero.levelUpPrefab = a->levelUpEffect;
+                   hero.damagePrefab = a->damageText;
+                   hero.hitPrefab = a->hitEffect;
+                   hero.回血Prefab = a->healEffect;
+                   hero.回血Tf = &heal;
+                   hero.weaponTf = &weapon;
+                   hero.shieldTf = &shieldHolder;
+               }});
 }
 
 // An equipment model: the holder's copy takes this local placement.
 PrefabPtr swordPrefab(int star) {
     const std::string name = "SwordStar" + std::to_string(star);
     return std::make_shared<Prefab>(Prefab{name, [mesh = heromodels::sword(star)](GameObject& o) {
-        // Held in the fist, the blade tilted forward and up.
-        o.transform().setLocalEulerAngles({70.0f, 0.0f, 0.0f});
-        o.addComponent<engine::MeshRenderer>(mesh);
-    }});
+                                               // Held in the fist, the blade tilted forward and up.
+                                               o.transform().setLocalEulerAngles({70.0f, 0.0f, 0.0f});
+                                               o.addComponent<engine::MeshRenderer>(mesh);
+                                           }});
 }
 
 PrefabPtr shieldPrefab(int star) {
     const std::string name = "ShieldStar" + std::to_string(star);
     return std::make_shared<Prefab>(Prefab{name, [mesh = heromodels::shield(star)](GameObject& o) {
-        o.transform().setLocalPosition({-0.04f, 0.0f, 0.06f});
-        o.transform().setLocalEulerAngles({0.0f, -15.0f, 0.0f});
-        o.addComponent<engine::MeshRenderer>(mesh);
-    }});
+                                               o.transform().setLocalPosition({-0.04f, 0.0f, 0.06f});
+                                               o.transform().setLocalEulerAngles({0.0f, -15.0f, 0.0f});
+                                               o.addComponent<engine::MeshRenderer>(mesh);
+                                           }});
 }
 
 }  // namespace
@@ -235,8 +237,7 @@ void registerHeroContent(engine::World& world) {
     assets->damageText = damageTextPrefab();
     assets->hitEffect = effectPrefab(kHitEffectTemplate, heromodels::hitSpark(), {1, 1, 1, 0.85f});
     assets->healEffect = effectPrefab(kHealEffectTemplate, heromodels::healRing(), {1, 1, 1, 0.6f});
-    assets->levelUpEffect =
-        effectPrefab(kLevelUpEffectTemplate, heromodels::levelUpColumn(), {1, 1, 1, 0.4f});
+    assets->levelUpEffect = effectPrefab(kLevelUpEffectTemplate, heromodels::levelUpColumn(), {1, 1, 1, 0.4f});
     PrefabPtr marker = effectPrefab(kClickMarkerTemplate, heromodels::clickMarker(), {1, 1, 1, 0.75f});
 
     res.add<Prefab>(kHeroFolder, kHeroTemplate, heroPrefab(assets));

@@ -67,8 +67,8 @@ void buildPickupLine(engine::World& w, GameObject& hud) {
 // pause button. Everything in it but that button lets taps through to the
 // panel, which already took them, so the HUD covers no more of the field.
 void buildPlayerInfo(engine::World& w, GameObject& info, GameObject* hud) {
-    Text& level = ui::label(w, &info.transform(), "TextLevel", "Level:1", {0.0f, 1.0f}, {102, -40}, {164, 60}, 32,
-                            ui::kGold);
+    Text& level =
+        ui::label(w, &info.transform(), "TextLevel", "Level:1", {0.0f, 1.0f}, {102, -40}, {164, 60}, 32, ui::kGold);
     level.alignment = TextAnchor::MiddleLeft;
 
     GameObject& hpBack = ui::node(w, &info.transform(), "HpBar", {0.0f, 1.0f}, {294, -40}, {212, 46});
@@ -121,10 +121,10 @@ void buildEquipAttribute(engine::World& w, GameObject& bag) {
         float captionY, captionFont, firstRow, rowStep, font;
         glm::vec2 captionAt, captionSize, valueAt, valueSize;
     };
-    const Look desktop{{1.0f, 0.5f}, {-30, -20}, {360, 620}, {1, 0.5f}, -36, 40, -100, 56, 30,
-                       {100, 0}, {170, 52}, {-90, 0}, {150, 52}};
-    const Look phone{{0.0f, 0.0f}, {24, 24}, {252, 384}, {0, 0}, -24, 30, -64, 35, 26,
-                     {80, 0}, {128, 36}, {-60, 0}, {104, 36}};
+    const Look desktop{{1.0f, 0.5f}, {-30, -20}, {360, 620}, {1, 0.5f}, -36,      40,       -100,
+                       56,           30,         {100, 0},   {170, 52}, {-90, 0}, {150, 52}};
+    const Look phone{{0.0f, 0.0f}, {24, 24}, {252, 384}, {0, 0},    -24,      30,       -64,
+                     35,           26,       {80, 0},    {128, 36}, {-60, 0}, {104, 36}};
     const Look& look = ui::touchSized(w) ? phone : desktop;
     GameObject& panel = ui::node(w, &bag.transform(), "EquipAttribute", look.anchor, look.at, look.size, look.pivot);
     ui::image(panel, ui::kPanelLight);

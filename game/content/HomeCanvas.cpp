@@ -8,8 +8,8 @@
 #include "enemies/EnemyController.h"
 #include "engine/ui/UI.h"
 #include "flow/BottomButtonController.h"
-#include "flow/Button许可.h"
 #include "flow/Button回城.h"
+#include "flow/Button许可.h"
 #include "flow/CanvasController.h"
 #include "flow/LoadPanel.h"
 #include "flow/SettingsPanel.h"
@@ -114,8 +114,8 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
                         {"Tab冒险", "冒险", TabIcon::Swords}, {"Tab设置", "设置", TabIcon::Gear}};
     GameObject* panels[] = {&bag, &shop, &enhance, &forge, &adventure, &settings};
     for (int i = 0; i < 6; ++i) {
-        Button& tab = ui::button(w, &bar.transform(), tabs[i].name, "", {0.5f, 0.0f},
-                                 {316.0f * (float(i) - 2.5f), 98}, {296, 132}, {0.50f, 0.38f, 0.24f, 1.0f});
+        Button& tab = ui::button(w, &bar.transform(), tabs[i].name, "", {0.5f, 0.0f}, {316.0f * (float(i) - 2.5f), 98},
+                                 {296, 132}, {0.50f, 0.38f, 0.24f, 1.0f});
         GameObject& icon = ui::node(w, &tab.transform(), "Image", {0.5f, 0.60f}, {0, 0}, {84, 84});
         Image& iconImage = ui::image(icon, ui::kWhite);
         iconImage.sprite = sprites::tabIcon(tabs[i].icon);
@@ -175,7 +175,8 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     settingsController.floating = &ui::toggle(w, &settings.transform(), "Toggle浮动摇杆", "浮动摇杆（按下处即摇杆）",
                                               ui::kCenter, {370, -175}, {620, 122}, 38);
     // The libraries' licence notices, where the platform can show them.
-    ui::button(w, &settings.transform(), "Button许可", "开源许可", ui::kCenter, {370, -300}, {260, 122}, ui::kButton, 34)
+    ui::button(w, &settings.transform(), "Button许可", "开源许可", ui::kCenter, {370, -300}, {260, 122}, ui::kButton,
+               34)
         .gameObject()
         .addComponent<Button许可>();
 
@@ -203,8 +204,7 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     GameObject& action = ui::node(w, top, "ActionPanel", {0.5f, 0.0f}, {0, 24}, {700, 150}, {0.5f, 0.0f});
     ui::panel(action);
     GameObject& hud = ui::fill(w, top, kHudName);
-    GameObject& stickArea =
-        ui::node(w, &hud.transform(), kJoystickName, ui::kBottomLeft, {80, 80}, {320, 320}, {0, 0});
+    GameObject& stickArea = ui::node(w, &hud.transform(), kJoystickName, ui::kBottomLeft, {80, 80}, {320, 320}, {0, 0});
     Image& ringImage = ui::image(stickArea, {1.0f, 1.0f, 1.0f, 0.75f});
     ringImage.sprite = sprites::ring();
     GameObject& knob = ui::node(w, &stickArea.transform(), "Handle", ui::kCenter, {0, 0}, {140, 140});
@@ -214,8 +214,8 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     Joystick& stick = stickArea.addComponent<Joystick>();
     stick.handle = &rectOf(knob);
     stick.deadZone = 0.1f;
-    GameObject& info = ui::node(w, top, "PlayerInfo", ui::kTopLeft, {24, -24},
-                                {ui::touchSized(w) ? 540.0f : 520.0f, 140}, {0, 1});
+    GameObject& info =
+        ui::node(w, top, "PlayerInfo", ui::kTopLeft, {24, -24}, {ui::touchSized(w) ? 540.0f : 520.0f, 140}, {0, 1});
     ui::panel(info);
     GameObject& raw = ui::node(w, top, "RawImage", ui::kTopRight, {-24, -24}, {260, 260}, {1, 1});
     ui::panel(raw);
@@ -239,8 +239,8 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     GameObject& cleared = ui::fill(w, top, "通关Panel");
     ui::image(cleared, {0.0f, 0.0f, 0.0f, 0.7f});
     ui::label(w, &cleared.transform(), "Text", "恭喜通关！", ui::kCenter, {0, 40}, {1200, 160}, 110, ui::kGold);
-    Button& closeCleared = ui::button(w, &cleared.transform(), "Close", "确定", ui::kCenter, {0, -140},
-                                      {260, ui::touchHeight(w, 100)});
+    Button& closeCleared =
+        ui::button(w, &cleared.transform(), "Close", "确定", ui::kCenter, {0, -140}, {260, ui::touchHeight(w, 100)});
     closeCleared.onClick.addListener([c = engine::Ref<GameObject>(cleared)] {
         if (GameObject* o = c.get()) o->setActive(false);
     });
@@ -271,12 +271,13 @@ HomeCanvas buildHomeCanvas(engine::World& w) {
     for (int i = 0; i < 10; ++i) {
         const float x = -520.0f + 260.0f * float(i % 5);
         const float y = 140.0f - 170.0f * float(i / 5);
-        Button& b = ui::button(w, &adventure.transform(), kLevelButtons[i], std::string("第 ") + kLevelButtons[i] + " 关",
-                               ui::kCenter, {x, y}, {230, 130}, ui::kButtonGreen, 40);
+        Button& b =
+            ui::button(w, &adventure.transform(), kLevelButtons[i], std::string("第 ") + kLevelButtons[i] + " 关",
+                       ui::kCenter, {x, y}, {230, 130}, ui::kButtonGreen, 40);
         levels.listButtonGo.push_back(&b);
     }
-    Button& boss = ui::button(w, &adventure.transform(), kBossButton, "挑战首领", ui::kCenter, {0, -250}, {420, ui::touchHeight(w, 120)},
-                              ui::kButtonRed, 48);
+    Button& boss = ui::button(w, &adventure.transform(), kBossButton, "挑战首领", ui::kCenter, {0, -250},
+                              {420, ui::touchHeight(w, 120)}, ui::kButtonRed, 48);
     levels.btBoss = &boss;
     {
         std::vector<Button*> levelButtons;

@@ -29,9 +29,9 @@ struct HomeCanvas {
     engine::GameObject* hudPanel = nullptr;      // "Game森林": the battle HUD with the joystick
     engine::GameObject* playerInfo = nullptr;    // "PlayerInfo": level and experience in battle
     engine::GameObject* mapBox = nullptr;        // "RawImage": the framed minimap box in battle
-    engine::ui::Slider* music = nullptr;   // settings: 背景音乐
-    engine::ui::Slider* battle = nullptr;  // settings: 战斗音效
-    engine::ui::Slider* ui = nullptr;      // settings: 界面音效
+    engine::ui::Slider* music = nullptr;         // settings: 背景音乐
+    engine::ui::Slider* battle = nullptr;        // settings: 战斗音效
+    engine::ui::Slider* ui = nullptr;            // settings: 界面音效
     engine::GameObject* moneyText = nullptr;
     engine::GameObject* clearedPanel = nullptr;
     engine::Ref<Button回城> returnButton;  // "回城Panel": the battle HUD's return
@@ -90,9 +90,9 @@ void buildBattlePanels(engine::World& world, HomeCanvas& canvas);     // pause b
 // The first-run guide: its banner on the home panels and its root object (called by the home scene).
 void buildFirstRunGuide(engine::World& world, HomeCanvas& canvas);
 // Won and recommended marks on the adventure panel's level buttons and boss button.
-void buildAdventureMarks(engine::World& world, engine::GameObject& panel, const std::vector<engine::ui::Button*>& levels,
-                         engine::ui::Button& boss);
-void buildBattleMap(engine::World& world, HomeCanvas& canvas);        // the minimap, goal line and boss arrow
-void buildResultsPanel(engine::World& world, HomeCanvas& canvas);     // the results card after a battle
+void buildAdventureMarks(engine::World& world, engine::GameObject& panel,
+                         const std::vector<engine::ui::Button*>& levels, engine::ui::Button& boss);
+void buildBattleMap(engine::World& world, HomeCanvas& canvas);     // the minimap, goal line and boss arrow
+void buildResultsPanel(engine::World& world, HomeCanvas& canvas);  // the results card after a battle
 
 }  // namespace game

@@ -5,16 +5,16 @@
 #include <cmath>
 #include <string>
 
+#include "audio/AudioManager.h"
 #include "content/Content.h"
 #include "content/HeroModels.h"
 #include "content/HomeCanvas.h"
 #include "content/Look.h"
 #include "content/LookProps.h"
 #include "content/Rig.h"
-#include "audio/AudioManager.h"
 #include "content/audio/AudioContent.h"
-#include "engine/Audio.h"
 #include "data/DataManager.h"
+#include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Math.h"
 #include "engine/Resources.h"
@@ -62,7 +62,8 @@ private:
         const DataManager* dm = DataManager::Instance.get();
         if (!holder || !dm || slot >= dm->listDataEquip.size()) return;
         const auto& entry = dm->listDataEquip[slot];
-        const std::string want = entry && entry->Count() > 0 && entry->DataItem() ? entry->DataItem()->Name() : std::string();
+        const std::string want =
+            entry && entry->Count() > 0 && entry->DataItem() ? entry->DataItem()->Name() : std::string();
         if (want == worn) return;
         worn = want;
         for (engine::Transform* child : holder->transform().children()) world().destroy(child->gameObject());
@@ -127,8 +128,8 @@ void buildClearing(engine::World& w) {
     namespace m = engine::meshes;
 
     GameObject& ground = w.create("Meadow", &t);
-    ground.addComponent<engine::MeshRenderer>(std::make_shared<const engine::Mesh>(
-        m::plane({90, 90}, 30, {0.36f, 0.58f, 0.27f, 1.0f}, 0.07f, 5)));
+    ground.addComponent<engine::MeshRenderer>(
+        std::make_shared<const engine::Mesh>(m::plane({90, 90}, 30, {0.36f, 0.58f, 0.27f, 1.0f}, 0.07f, 5)));
     prop(w, t, "Clearing", look::clearing(4.2f), {0.6f, 0, 1.2f});
 
     GameObject& tent = prop(w, t, "Tent", look::tent(), {-3.1f, 0, 2.8f}, 28.0f);
@@ -157,7 +158,8 @@ void buildClearing(engine::World& w) {
     prop(w, t, "Tree", look::roundTree(0), {7.4f, 0, 0.2f}, 80.0f, 1.1f);
 
     const vec3 rocks[] = {{3.9f, 0, -0.6f}, {-2.3f, 0, -1.4f}, {-4.9f, 0, 0.9f}, {5.1f, 0, 3.6f}, {-1.2f, 0, 5.4f}};
-    for (int i = 0; i < 5; ++i) prop(w, t, "Rock", look::rock(i), rocks[i], 40.0f * float(i), 0.7f + 0.2f * float(i % 3));
+    for (int i = 0; i < 5; ++i)
+        prop(w, t, "Rock", look::rock(i), rocks[i], 40.0f * float(i), 0.7f + 0.2f * float(i % 3));
 
     // Grass and flowers on a fixed scatter (the look never uses the game's random source).
     unsigned state = 12345u;

@@ -28,7 +28,9 @@ struct Shape {
     Box box;
 };
 
-Box unite(Box a, Box b) { return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)}; }
+Box unite(Box a, Box b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
 
 Shape circle(glm::vec2 c, float r) {
     return {[=](glm::vec2 p) { return glm::dot(p - c, p - c) <= r * r; }, {c.x - r, c.y - r, c.x + r, c.y + r}};
@@ -125,8 +127,8 @@ public:
             for (int x = x0; x <= x1; ++x) {
                 // Inside or outside at all four corners: whole; otherwise an edge, sampled.
                 const float fx = float(x), fy = float(y);
-                const int corners = s.inside({fx, fy}) + s.inside({fx + 1, fy}) + s.inside({fx, fy + 1}) +
-                                    s.inside({fx + 1, fy + 1});
+                const int corners =
+                    s.inside({fx, fy}) + s.inside({fx + 1, fy}) + s.inside({fx, fy + 1}) + s.inside({fx + 1, fy + 1});
                 int hits = corners == 4 ? kSamples * kSamples : 0;
                 if (corners != 0 && corners != 4)
                     for (int sy = 0; sy < kSamples; ++sy)
@@ -137,8 +139,8 @@ public:
                 glm::vec4& d = px_[std::size_t(y) * size_ + x];
                 // Straight-alpha "over".
                 const float outA = a + d.w * (1.0f - a);
-                const glm::vec3 rgb = outA > 0.0f ? (glm::vec3(color) * a + glm::vec3(d) * d.w * (1.0f - a)) / outA
-                                                  : glm::vec3(0.0f);
+                const glm::vec3 rgb =
+                    outA > 0.0f ? (glm::vec3(color) * a + glm::vec3(d) * d.w * (1.0f - a)) / outA : glm::vec3(0.0f);
                 d = glm::vec4(rgb, outA);
             }
     }
@@ -170,7 +172,7 @@ struct Palette {
     glm::vec4 accent;  // grade colour: guards, trims, gems
     glm::vec4 wood;    // handles, shafts
     glm::vec4 leather;
-    glm::vec4 dark;    // slits, soles
+    glm::vec4 dark;  // slits, soles
     glm::vec4 glass;
     glm::vec4 liquid;
     glm::vec4 shine;
@@ -231,8 +233,8 @@ void drawGlove(Raster& r, const Palette& p) {
 }
 
 void drawShield(Raster& r, const Palette& p) {
-    const std::vector<glm::vec2> outer = {{18, 12}, {78, 12}, {78, 44}, {72, 62}, {60, 77}, {48, 88},
-                                          {36, 77}, {24, 62}, {18, 44}};
+    const std::vector<glm::vec2> outer = {{18, 12}, {78, 12}, {78, 44}, {72, 62}, {60, 77},
+                                          {48, 88}, {36, 77}, {24, 62}, {18, 44}};
     std::vector<glm::vec2> inner;
     for (glm::vec2 q : outer) inner.push_back(glm::vec2(48, 46) + (q - glm::vec2(48, 46)) * 0.76f);
     r.paint(polygon(outer), p.accent);
@@ -243,8 +245,18 @@ void drawShield(Raster& r, const Palette& p) {
 }
 
 void drawArmor(Raster& r, const Palette& p) {
-    r.paint(polygon({{30, 12}, {40, 18}, {56, 18}, {66, 12}, {84, 26}, {76, 46}, {68, 42}, {68, 86}, {28, 86},
-                     {28, 42}, {20, 46}, {12, 26}}),
+    r.paint(polygon({{30, 12},
+                     {40, 18},
+                     {56, 18},
+                     {66, 12},
+                     {84, 26},
+                     {76, 46},
+                     {68, 42},
+                     {68, 86},
+                     {28, 86},
+                     {28, 42},
+                     {20, 46},
+                     {12, 26}}),
             p.metal);
     r.paint(polygon({{48, 18}, {56, 18}, {66, 12}, {84, 26}, {76, 46}, {68, 42}, {68, 86}, {48, 86}}), p.shade);
     r.paint(roundRect(39, 10, 57, 24, 7), p.dark);
@@ -255,9 +267,9 @@ void drawArmor(Raster& r, const Palette& p) {
 
 void drawHelmet(Raster& r, const Palette& p) {
     r.paint(either(both(circle({48, 52}, 31), rect(0, 0, 96, 56)), roundRect(17, 50, 79, 74, 4)), p.metal);
-    r.paint(both(either(both(circle({48, 52}, 31), rect(0, 0, 96, 56)), roundRect(17, 50, 79, 74, 4)),
-                 rect(48, 0, 96, 96)),
-            p.shade);
+    r.paint(
+        both(either(both(circle({48, 52}, 31), rect(0, 0, 96, 56)), roundRect(17, 50, 79, 74, 4)), rect(48, 0, 96, 96)),
+        p.shade);
     r.paint(rect(26, 50, 70, 57), p.dark);
     r.paint(rect(45, 50, 51, 78), p.metal);
     r.paint(polygon({{44, 22}, {52, 22}, {60, 6}, {40, 6}}), p.accent);
@@ -283,7 +295,8 @@ void drawAxe(Raster& r, const Palette& p) {
 void drawBow(Raster& r, const Palette& p) {
     r.paint(arc({30, 48}, 37, 43, -72, 72), p.wood);
     const float a = glm::radians(70.0f);
-    const glm::vec2 top(30 + 40 * std::cos(a), 48 - 40 * std::sin(a)), bottom(30 + 40 * std::cos(a), 48 + 40 * std::sin(a));
+    const glm::vec2 top(30 + 40 * std::cos(a), 48 - 40 * std::sin(a)),
+        bottom(30 + 40 * std::cos(a), 48 + 40 * std::sin(a));
     r.paint(capsule(top, bottom, 1.2f), p.shine);
     r.paint(capsule({10, 48}, {80, 48}, 2.0f), p.wood);
     r.paint(polygon({{78, 41}, {90, 48}, {78, 55}}), p.accent);
@@ -320,11 +333,10 @@ void drawBottle(Raster& r, const Palette& p, int star) {
 
 using Drawer = void (*)(Raster&, const Palette&);
 const std::map<std::string, Drawer, std::less<>> kEquipDrawers = {
-    {"Sword", drawSword}, {"Glove", drawGlove}, {"Shield", drawShield}, {"Armor", drawArmor},
-    {"Helmet", drawHelmet}, {"Boot", drawBoot}, {"Axe", drawAxe},       {"Bow", drawBow},
-    {"Hammer", drawHammer}, {"Staff", drawStaff}};
+    {"Sword", drawSword}, {"Glove", drawGlove}, {"Shield", drawShield}, {"Armor", drawArmor},   {"Helmet", drawHelmet},
+    {"Boot", drawBoot},   {"Axe", drawAxe},     {"Bow", drawBow},       {"Hammer", drawHammer}, {"Staff", drawStaff}};
 
-const char* const kTypesInOrder[] = {"Sword", "Glove", "Shield", "Armor", "Helmet",
+const char* const kTypesInOrder[] = {"Sword", "Glove", "Shield", "Armor",  "Helmet",
                                      "Boot",  "Axe",   "Bow",    "Hammer", "Staff"};
 
 // ---------------------------------------------------------------- frames
@@ -342,7 +354,8 @@ void drawFrame(Raster& r, int star) {
     const float x0 = s / 2 - gap * float(star - 1) / 2;
     for (int i = 0; i < star; ++i) {
         const glm::vec2 c(x0 + gap * float(i), y);
-        r.paint(polygon({{c.x, c.y - 5}, {c.x + 4.5f, c.y}, {c.x, c.y + 5}, {c.x - 4.5f, c.y}}), glm::vec4(1, 1, 1, 0.9f));
+        r.paint(polygon({{c.x, c.y - 5}, {c.x + 4.5f, c.y}, {c.x, c.y + 5}, {c.x - 4.5f, c.y}}),
+                glm::vec4(1, 1, 1, 0.9f));
         r.paint(polygon({{c.x, c.y - 3.5f}, {c.x + 3, c.y}, {c.x, c.y + 3.5f}, {c.x - 3, c.y}}), g);
     }
 }
@@ -352,10 +365,8 @@ std::shared_ptr<engine::Sprite> makeIcon(const std::string& type, int star, cons
     drawFrame(r, star);
     const Palette p = gradedPalette(star);
     Raster item(kIconSize);
-    if (type == kPotionType)
-        drawBottle(item, p, star);
-    else if (auto it = kEquipDrawers.find(type); it != kEquipDrawers.end())
-        it->second(item, p);
+    if (type == kPotionType) drawBottle(item, p, star);
+    else if (auto it = kEquipDrawers.find(type); it != kEquipDrawers.end()) it->second(item, p);
     // Lay the item over the frame, scaled to 84 % and lifted above the gems.
     std::shared_ptr<engine::Sprite> art = item.sprite(name);
     std::shared_ptr<engine::Sprite> base = r.sprite(name);
@@ -379,9 +390,8 @@ std::shared_ptr<engine::Sprite> makeIcon(const std::string& type, int star, cons
 // An icon whose pixels are painted when a renderer first uploads it (headless
 // runs never do): the size is fixed, the drawing runs once.
 std::shared_ptr<engine::Sprite> later(const std::string& name, std::function<std::shared_ptr<engine::Sprite>()> draw) {
-    return std::make_shared<engine::Sprite>(name, kIconSize, kIconSize, [draw = std::move(draw)] {
-        return std::move(draw()->pixels());
-    });
+    return std::make_shared<engine::Sprite>(name, kIconSize, kIconSize,
+                                            [draw = std::move(draw)] { return std::move(draw()->pixels()); });
 }
 
 struct IconSet {
@@ -399,9 +409,8 @@ IconSet buildIcons() {
         for (const char* type : kTypesInOrder) set.names.push_back(std::string(type) + "Star" + std::to_string(star));
     for (const std::string& name : set.names) {
         const std::size_t cut = name.find("Star");
-        set.icons[name] = later(name, [type = name.substr(0, cut), star = name.back() - '0', name] {
-            return makeIcon(type, star, name);
-        });
+        set.icons[name] = later(
+            name, [type = name.substr(0, cut), star = name.back() - '0', name] { return makeIcon(type, star, name); });
     }
     for (const char* type : {"Sword", "Glove", "Shield", "Armor", "Helmet", "Boot"}) {
         set.silhouettes[type] = later(silhouetteName(type), [type] {

@@ -75,8 +75,9 @@ GameObject& buildSlot(engine::World& w, engine::Transform* parent, const std::st
     struct Bar {
         glm::vec2 anchor, pivot, size;
     };
-    for (const Bar& b : {Bar{{0.5f, 1.0f}, {0.5f, 1.0f}, {size, edge}}, Bar{{0.5f, 0.0f}, {0.5f, 0.0f}, {size, edge}},
-                         Bar{{0.0f, 0.5f}, {0.0f, 0.5f}, {edge, size}}, Bar{{1.0f, 0.5f}, {1.0f, 0.5f}, {edge, size}}}) {
+    for (const Bar& b :
+         {Bar{{0.5f, 1.0f}, {0.5f, 1.0f}, {size, edge}}, Bar{{0.5f, 0.0f}, {0.5f, 0.0f}, {size, edge}},
+          Bar{{0.0f, 0.5f}, {0.0f, 0.5f}, {edge, size}}, Bar{{1.0f, 0.5f}, {1.0f, 0.5f}, {edge, size}}}) {
         GameObject& bar = ui::node(w, &frame.transform(), "Edge", b.anchor, {0, 0}, b.size, b.pivot);
         ui::image(bar, gold).raycastTarget = false;
     }

@@ -28,16 +28,16 @@ namespace {
 // so items drag between them. Desktop shapes keep the compact one.
 struct Metrics {
     float bagWidth, sideWidth, panelHeight, panelY;  // panel sizes; centre height from the middle
-    float slot, pitch;                                // backpack, action bar (and, for touch, all grids)
+    float slot, pitch;                               // backpack, action bar (and, for touch, all grids)
     float shopSlot, shopPitch;
     float equipSlot, equipPitch;
-    glm::vec2 equipAt;                 // the equipment grid's top-left corner in the bag panel
-    glm::vec2 labelEquipAt;            // "装备"
-    glm::vec2 bagAt;                   // the backpack grid's top-left corner
+    glm::vec2 equipAt;       // the equipment grid's top-left corner in the bag panel
+    glm::vec2 labelEquipAt;  // "装备"
+    glm::vec2 bagAt;         // the backpack grid's top-left corner
     glm::vec2 labelActionAt, labelActionSize;
-    glm::vec2 dockAt, dockSize;        // the potion bar's place in the bag panel
-    float gridTop;                     // the shop grid's top below its panel's top
-    float stockY, buttonHeight;        // 一键入库; the height of the item panel's buttons
+    glm::vec2 dockAt, dockSize;  // the potion bar's place in the bag panel
+    float gridTop;               // the shop grid's top below its panel's top
+    float stockY, buttonHeight;  // 一键入库; the height of the item panel's buttons
 };
 
 // The item panel's anchored positions from the canvas's right edge: its own
@@ -59,20 +59,30 @@ constexpr float kTouchSlot = 122.0f, kTouchPitch = 126.0f, kMargin = 24.0f, kHea
 constexpr float kTouchGrid = 6.0f * kTouchPitch, kTouchEquip = 2.0f * kTouchPitch;
 constexpr float kTouchHeight = kHeader + 5.0f * kTouchPitch + 14.0f + kTouchPitch + kMargin;
 
-const Metrics kDesktop{1280.0f, 600.0f, 720.0f, -20.0f, 92.0f, 100.0f, 88.0f, 96.0f, 100.0f, 110.0f,
-                       {30, -135}, {140, -110}, {280, -100}, {140, 62}, {220, 50}, {580, 62}, {500, 100},
-                       100.0f, 70.0f, 80.0f};
-const Metrics kTouch{kMargin + kTouchEquip + 18.0f + kTouchGrid + kMargin,
-                     kMargin + kTouchGrid + kMargin,
-                     kTouchHeight,
-                     165.0f + kTouchHeight * 0.5f - 540.0f,  // from just above the tab bar (its top at 160)
-                     kTouchSlot, kTouchPitch, kTouchSlot, kTouchPitch, kTouchSlot, kTouchPitch,
-                     {kMargin, -kHeader}, {kMargin + kTouchEquip * 0.5f, -60}, {kMargin + kTouchEquip + 18.0f, -kHeader},
-                     {kMargin + kTouchEquip + 18.0f + (kTouchGrid - 5.0f * kTouchPitch) * 0.5f, kMargin + kTouchPitch * 0.5f},
-                     {kTouchGrid - 5.0f * kTouchPitch, 50},
-                     {kMargin + kTouchEquip + 18.0f + kTouchGrid - 2.5f * kTouchPitch, kMargin + kTouchPitch * 0.5f},
-                     {5.0f * kTouchPitch, kTouchPitch},
-                     kHeader, kMargin + kTouchPitch * 0.5f, 122.0f};
+const Metrics kDesktop{1280.0f,   600.0f,    720.0f,     -20.0f,     92.0f,       100.0f,      88.0f,
+                       96.0f,     100.0f,    110.0f,     {30, -135}, {140, -110}, {280, -100}, {140, 62},
+                       {220, 50}, {580, 62}, {500, 100}, 100.0f,     70.0f,       80.0f};
+const Metrics kTouch{
+    kMargin + kTouchEquip + 18.0f + kTouchGrid + kMargin,
+    kMargin + kTouchGrid + kMargin,
+    kTouchHeight,
+    165.0f + kTouchHeight * 0.5f - 540.0f,  // from just above the tab bar (its top at 160)
+    kTouchSlot,
+    kTouchPitch,
+    kTouchSlot,
+    kTouchPitch,
+    kTouchSlot,
+    kTouchPitch,
+    {kMargin, -kHeader},
+    {kMargin + kTouchEquip * 0.5f, -60},
+    {kMargin + kTouchEquip + 18.0f, -kHeader},
+    {kMargin + kTouchEquip + 18.0f + (kTouchGrid - 5.0f * kTouchPitch) * 0.5f, kMargin + kTouchPitch * 0.5f},
+    {kTouchGrid - 5.0f * kTouchPitch, 50},
+    {kMargin + kTouchEquip + 18.0f + kTouchGrid - 2.5f * kTouchPitch, kMargin + kTouchPitch * 0.5f},
+    {5.0f * kTouchPitch, kTouchPitch},
+    kHeader,
+    kMargin + kTouchPitch * 0.5f,
+    122.0f};
 
 // Left: the backpack panel; right: the shop and workshop panels.
 void placeBag(GameObject& bag, const Metrics& m) {
@@ -94,8 +104,8 @@ Container& buildEquipment(engine::World& w, GameObject& bag, const Metrics& m) {
         SlotType type;
         glm::vec2 cell;  // column and row from the grid's top-left corner
     };
-    const Place places[] = {{SlotType::Sword, {1, 0}},  {SlotType::Glove, {1, 2}}, {SlotType::Shield, {1, 1}},
-                            {SlotType::Armor, {0, 1}},  {SlotType::Helmet, {0, 0}}, {SlotType::Boot, {0, 2}}};
+    const Place places[] = {{SlotType::Sword, {1, 0}}, {SlotType::Glove, {1, 2}},  {SlotType::Shield, {1, 1}},
+                            {SlotType::Armor, {0, 1}}, {SlotType::Helmet, {0, 0}}, {SlotType::Boot, {0, 2}}};
     for (const Place& p : places) {
         const glm::vec2 at{m.equipPitch * (0.5f + p.cell.x), -m.equipPitch * (0.5f + p.cell.y)};
         GameObject& slot = buildSlot(w, &grid.transform(), std::string("Slot") + std::string(EquipTypeOf(p.type)),
@@ -112,20 +122,21 @@ Container& buildEquipment(engine::World& w, GameObject& bag, const Metrics& m) {
 // room (see infoPlace).
 InfoPanel& buildInfoPanel(engine::World& w, engine::Transform* parent, const Metrics& m, glm::vec2 at) {
     const bool touch = m.buttonHeight >= 122.0f;
-    GameObject& panel = ui::node(w, parent, "InfoPanel", {1.0f, 0.5f}, at, {560, touch ? 520.0f : 460.0f},
-                                 {1.0f, 0.5f});
+    GameObject& panel =
+        ui::node(w, parent, "InfoPanel", {1.0f, 0.5f}, at, {560, touch ? 520.0f : 460.0f}, {1.0f, 0.5f});
     ui::image(panel, {0.16f, 0.18f, 0.14f, 1.0f});
-    Button& close = touch ? ui::button(w, &panel.transform(), "Close", "关闭", {1.0f, 1.0f}, {-66, -66}, {122, 122},
-                                       ui::kButton, 32)
-                          : ui::button(w, &panel.transform(), "Close", "关闭", {1.0f, 1.0f}, {-70, -36}, {110, 56},
-                                       ui::kButton, 28);
+    Button& close =
+        touch
+            ? ui::button(w, &panel.transform(), "Close", "关闭", {1.0f, 1.0f}, {-66, -66}, {122, 122}, ui::kButton, 32)
+            : ui::button(w, &panel.transform(), "Close", "关闭", {1.0f, 1.0f}, {-70, -36}, {110, 56}, ui::kButton, 28);
     close.onClick.addListener([p = engine::Ref<GameObject>(panel)] {
         if (GameObject* o = p.get()) o->setActive(false);
     });
 
     InfoPanel& info = panel.addComponent<InfoPanel>();
     for (int g = 0; g <= 5; ++g) info.gradeColours[std::size_t(g)] = g == 0 ? ui::kWhite : heromodels::starColor(g);
-    auto line = [&](engine::Transform* in, const char* name, const char* text, glm::vec2 at, float width, int size = 30) {
+    auto line = [&](engine::Transform* in, const char* name, const char* text, glm::vec2 at, float width,
+                    int size = 30) {
         Text& t = ui::label(w, in, name, text, {0.5f, 1.0f}, at, {width, 44}, size);
         t.raycastTarget = false;
         return &t;
@@ -158,11 +169,9 @@ InfoPanel& buildInfoPanel(engine::World& w, engine::Transform* parent, const Met
     info.compareGo = &compare;
 
     Button& equip = ui::button(w, &panel.transform(), "BtEquip", "装  备", {0.5f, 0.0f}, {-130, touch ? 75.0f : 60.0f},
-                               {220, m.buttonHeight},
-                               ui::kButtonHot, 34);
+                               {220, m.buttonHeight}, ui::kButtonHot, 34);
     Button& shop = ui::button(w, &panel.transform(), "BtShop", "放入商店", {0.5f, 0.0f}, {130, touch ? 75.0f : 60.0f},
-                              {220, m.buttonHeight},
-                              ui::kButton, 34);
+                              {220, m.buttonHeight}, ui::kButton, 34);
     info.btEquip = &equip;
     info.btShop = &shop;
     info.textBtEquip = equip.transform().find("Text")->gameObject().getComponent<Text>();
@@ -193,9 +202,9 @@ void buildInventoryPanels(engine::World& w, HomeCanvas& canvas) {
     ui::label(w, &bag.transform(), "LabelAction", "药水栏", {0.0f, 0.0f}, m.labelActionAt, m.labelActionSize, 34,
               ui::kGold);
     GameObject& homeDock = ui::node(w, &bag.transform(), "ActionDock", {0.0f, 0.0f}, m.dockAt, m.dockSize);
-    Container& action = buildGrid(w, &canvas.actionPanel->transform(), "ActionGrid", SlotType::Action,
-                                  int(kActionSlots), int(kActionSlots), m.pitch, m.slot, {0.5f, 0.5f}, {0, 0},
-                                  {0.5f, 0.5f});
+    Container& action =
+        buildGrid(w, &canvas.actionPanel->transform(), "ActionGrid", SlotType::Action, int(kActionSlots),
+                  int(kActionSlots), m.pitch, m.slot, {0.5f, 0.5f}, {0, 0}, {0.5f, 0.5f});
     im.actionContainer = &action;
     ActionBarDock& dock = managerObject.addComponent<ActionBarDock>();
     dock.grid = &rectOf(action.gameObject());

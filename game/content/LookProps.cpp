@@ -56,13 +56,14 @@ engine::MeshPtr pineTree(int variant) {
         const vec4 greens[] = {{0.14f, 0.40f, 0.22f, 1}, {0.18f, 0.47f, 0.24f, 1}, {0.11f, 0.34f, 0.21f, 1}};
         for (int i = 0; i < 3; ++i) {
             const vec4 g = greens[i];
-            engine::Mesh crown = m::merge({m::part(m::cone(1.35f, 1.9f, 7, g), m::place({0, 1.95f, 0})),
-                                           m::part(m::cone(1.05f, 1.6f, 7, shade(g, 1.08f)), m::place({0, 2.85f, 0}, {0, 20, 0})),
-                                           m::part(m::cone(0.68f, 1.3f, 7, shade(g, 1.16f)), m::place({0, 3.7f, 0}, {0, 40, 0}))});
+            engine::Mesh crown =
+                m::merge({m::part(m::cone(1.35f, 1.9f, 7, g), m::place({0, 1.95f, 0})),
+                          m::part(m::cone(1.05f, 1.6f, 7, shade(g, 1.08f)), m::place({0, 2.85f, 0}, {0, 20, 0})),
+                          m::part(m::cone(0.68f, 1.3f, 7, shade(g, 1.16f)), m::place({0, 3.7f, 0}, {0, 40, 0}))});
             roughen(crown, 0.07f, 11u + unsigned(i));
-            v.push_back(m::share(m::merge({m::part(m::cylinder(0.16f, 1.3f, 6, kBark), m::place({0, 0.65f, 0})),
-                                        m::part(std::move(crown))},
-                                       "pine" + std::to_string(i))));
+            v.push_back(m::share(m::merge(
+                {m::part(m::cylinder(0.16f, 1.3f, 6, kBark), m::place({0, 0.65f, 0})), m::part(std::move(crown))},
+                "pine" + std::to_string(i))));
         }
         return v;
     }();
@@ -75,14 +76,16 @@ engine::MeshPtr roundTree(int variant) {
         const vec4 greens[] = {{0.34f, 0.58f, 0.22f, 1}, {0.42f, 0.64f, 0.24f, 1}, {0.28f, 0.52f, 0.22f, 1}};
         for (int i = 0; i < 3; ++i) {
             const vec4 g = greens[i];
-            engine::Mesh crown = m::merge({m::part(m::sphere(1.25f, 3, 7, g), m::place({0, 2.6f, 0})),
-                                           m::part(m::sphere(0.9f, 3, 6, shade(g, 1.1f)), m::place({0.65f, 3.2f, 0.2f})),
-                                           m::part(m::sphere(0.85f, 3, 6, shade(g, 0.92f)), m::place({-0.6f, 3.0f, -0.3f}))});
+            engine::Mesh crown =
+                m::merge({m::part(m::sphere(1.25f, 3, 7, g), m::place({0, 2.6f, 0})),
+                          m::part(m::sphere(0.9f, 3, 6, shade(g, 1.1f)), m::place({0.65f, 3.2f, 0.2f})),
+                          m::part(m::sphere(0.85f, 3, 6, shade(g, 0.92f)), m::place({-0.6f, 3.0f, -0.3f}))});
             roughen(crown, 0.13f, 23u + unsigned(i));
-            v.push_back(m::share(m::merge({m::part(m::cylinder(0.18f, 1.8f, 6, kBark), m::place({0, 0.9f, 0})),
-                                        m::part(m::cylinder(0.07f, 0.8f, 4, kBark), m::place({0.3f, 1.9f, 0}, {0, 0, -35})),
-                                        m::part(std::move(crown))},
-                                       "round_tree" + std::to_string(i))));
+            v.push_back(
+                m::share(m::merge({m::part(m::cylinder(0.18f, 1.8f, 6, kBark), m::place({0, 0.9f, 0})),
+                                   m::part(m::cylinder(0.07f, 0.8f, 4, kBark), m::place({0.3f, 1.9f, 0}, {0, 0, -35})),
+                                   m::part(std::move(crown))},
+                                  "round_tree" + std::to_string(i))));
         }
         return v;
     }();
@@ -111,15 +114,16 @@ engine::MeshPtr tent() {
     static const engine::MeshPtr mesh = [] {
         const vec4 canvas{0.88f, 0.76f, 0.52f, 1}, stripe{0.72f, 0.30f, 0.20f, 1}, dark{0.22f, 0.14f, 0.08f, 1};
         // A three-sided prism with one edge up is a ridge tent; turned so it runs along z.
-        return m::share(m::merge({m::part(m::cylinder(1.3f, 2.4f, 3, canvas), m::place({0, 0.65f, 0}, {0, 90, 90})),
-                               m::part(m::cylinder(1.33f, 0.25f, 3, stripe), m::place({0, 0.665f, -0.9f}, {0, 90, 90})),
-                               m::part(m::cylinder(1.33f, 0.25f, 3, stripe), m::place({0, 0.665f, 0.9f}, {0, 90, 90})),
-                               m::part(m::cylinder(0.72f, 0.04f, 3, dark), m::place({0, 0.36f, -1.21f}, {0, 90, 90})),
-                               m::part(m::cylinder(0.04f, 0.6f, 4, kBark), m::place({0, 2.05f, -1.24f})),
-                               m::part(m::cylinder(0.04f, 0.6f, 4, kBark), m::place({0, 2.05f, 1.24f})),
-                               m::part(m::box({0.08f, 0.12f, 0.08f}, kBark), m::place({1.3f, 0.06f, -1.0f})),
-                               m::part(m::box({0.08f, 0.12f, 0.08f}, kBark), m::place({-1.3f, 0.06f, -1.0f}))},
-                              "tent"));
+        return m::share(
+            m::merge({m::part(m::cylinder(1.3f, 2.4f, 3, canvas), m::place({0, 0.65f, 0}, {0, 90, 90})),
+                      m::part(m::cylinder(1.33f, 0.25f, 3, stripe), m::place({0, 0.665f, -0.9f}, {0, 90, 90})),
+                      m::part(m::cylinder(1.33f, 0.25f, 3, stripe), m::place({0, 0.665f, 0.9f}, {0, 90, 90})),
+                      m::part(m::cylinder(0.72f, 0.04f, 3, dark), m::place({0, 0.36f, -1.21f}, {0, 90, 90})),
+                      m::part(m::cylinder(0.04f, 0.6f, 4, kBark), m::place({0, 2.05f, -1.24f})),
+                      m::part(m::cylinder(0.04f, 0.6f, 4, kBark), m::place({0, 2.05f, 1.24f})),
+                      m::part(m::box({0.08f, 0.12f, 0.08f}, kBark), m::place({1.3f, 0.06f, -1.0f})),
+                      m::part(m::box({0.08f, 0.12f, 0.08f}, kBark), m::place({-1.3f, 0.06f, -1.0f}))},
+                     "tent"));
     }();
     return mesh;
 }
@@ -149,19 +153,20 @@ engine::MeshPtr campfire() {
 }
 
 engine::MeshPtr flame() {
-    static const engine::MeshPtr mesh =
-        m::share(m::merge({m::part(m::cone(0.30f, 0.85f, 6, {1.0f, 0.46f, 0.10f, 1}), m::place({0, 0.47f, 0})),
-                        m::part(m::cone(0.18f, 0.65f, 5, {1.0f, 0.78f, 0.25f, 1}), m::place({0.04f, 0.42f, -0.03f}, {0, 30, 0})),
-                        m::part(m::cone(0.12f, 0.45f, 5, {1.0f, 0.60f, 0.15f, 1}), m::place({-0.14f, 0.30f, 0.08f}, {0, 0, 18}))},
-                       "flame"));
+    static const engine::MeshPtr mesh = m::share(m::merge(
+        {m::part(m::cone(0.30f, 0.85f, 6, {1.0f, 0.46f, 0.10f, 1}), m::place({0, 0.47f, 0})),
+         m::part(m::cone(0.18f, 0.65f, 5, {1.0f, 0.78f, 0.25f, 1}), m::place({0.04f, 0.42f, -0.03f}, {0, 30, 0})),
+         m::part(m::cone(0.12f, 0.45f, 5, {1.0f, 0.60f, 0.15f, 1}), m::place({-0.14f, 0.30f, 0.08f}, {0, 0, 18}))},
+        "flame"));
     return mesh;
 }
 
 engine::MeshPtr logSeat() {
     static const engine::MeshPtr mesh = [] {
-        engine::Mesh log = m::merge({m::part(m::cylinder(0.22f, 1.7f, 8, kBark), m::place({0, 0.2f, 0}, {0, 0, 90})),
-                                     m::part(m::cylinder(0.05f, 0.35f, 4, kBark), m::place({0.3f, 0.42f, 0.05f}, {0, 0, -30}))},
-                                    "log_seat");
+        engine::Mesh log =
+            m::merge({m::part(m::cylinder(0.22f, 1.7f, 8, kBark), m::place({0, 0.2f, 0}, {0, 0, 90})),
+                      m::part(m::cylinder(0.05f, 0.35f, 4, kBark), m::place({0.3f, 0.42f, 0.05f}, {0, 0, -30}))},
+                     "log_seat");
         roughen(log, 0.02f, 43u);
         return m::share(std::move(log));
     }();
@@ -191,13 +196,15 @@ engine::MeshPtr grassTuft(int variant) {
 engine::MeshPtr flowers(int variant) {
     static const std::vector<engine::MeshPtr> all = [] {
         std::vector<engine::MeshPtr> v;
-        const vec4 heads[] = {{1.0f, 0.96f, 0.90f, 1}, {1.0f, 0.82f, 0.25f, 1}, {0.95f, 0.42f, 0.55f, 1}, {0.55f, 0.62f, 1.0f, 1}};
+        const vec4 heads[] = {
+            {1.0f, 0.96f, 0.90f, 1}, {1.0f, 0.82f, 0.25f, 1}, {0.95f, 0.42f, 0.55f, 1}, {0.55f, 0.62f, 1.0f, 1}};
         for (const vec4& head : heads) {
             std::vector<m::Part> parts;
             const vec3 at[] = {{0, 0, 0}, {0.14f, 0, 0.08f}, {-0.08f, 0, 0.13f}};
             for (int k = 0; k < 3; ++k) {
                 const float h = 0.28f + 0.07f * float(k);
-                parts.push_back(m::part(m::cylinder(0.012f, h, 3, {0.30f, 0.55f, 0.22f, 1}), m::place(at[k] + vec3(0, h * 0.5f, 0))));
+                parts.push_back(m::part(m::cylinder(0.012f, h, 3, {0.30f, 0.55f, 0.22f, 1}),
+                                        m::place(at[k] + vec3(0, h * 0.5f, 0))));
                 parts.push_back(m::part(m::sphere(0.055f, 2, 5, head), m::place(at[k] + vec3(0, h, 0))));
             }
             v.push_back(m::share(m::merge(parts, "flowers")));
@@ -208,10 +215,11 @@ engine::MeshPtr flowers(int variant) {
 }
 
 engine::MeshPtr clearing(float radius) {
-    engine::Mesh mesh = m::merge({m::part(m::cylinder(radius * 1.2f, 0.02f, 28, {0.45f, 0.55f, 0.28f, 1}), m::place({0, 0.005f, 0})),
-                                  m::part(m::cylinder(radius * 1.08f, 0.026f, 28, {0.52f, 0.52f, 0.30f, 1}), m::place({0, 0.008f, 0})),
-                                  m::part(m::cylinder(radius, 0.03f, 28, {0.58f, 0.48f, 0.32f, 1}), m::place({0, 0.01f, 0}))},
-                                 "clearing");
+    engine::Mesh mesh =
+        m::merge({m::part(m::cylinder(radius * 1.2f, 0.02f, 28, {0.45f, 0.55f, 0.28f, 1}), m::place({0, 0.005f, 0})),
+                  m::part(m::cylinder(radius * 1.08f, 0.026f, 28, {0.52f, 0.52f, 0.30f, 1}), m::place({0, 0.008f, 0})),
+                  m::part(m::cylinder(radius, 0.03f, 28, {0.58f, 0.48f, 0.32f, 1}), m::place({0, 0.01f, 0}))},
+                 "clearing");
     return m::share(std::move(mesh));
 }
 

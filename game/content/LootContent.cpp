@@ -65,12 +65,13 @@ void lootLabel(GameObject& o, float height) {
 MeshPtr chestMesh() {
     const vec4 wood{0.55f, 0.34f, 0.16f, 1};
     const vec4 band{0.30f, 0.30f, 0.33f, 1};
-    return m::share(m::merge({m::part(m::box({0.8f, 0.42f, 0.52f}, wood), m::place({0, 0.21f, 0})),
-                           m::part(m::box({0.84f, 0.16f, 0.56f}, {0.62f, 0.40f, 0.19f, 1}), m::place({0, 0.50f, 0})),
-                           m::part(m::box({0.06f, 0.60f, 0.58f}, band), m::place({-0.26f, 0.30f, 0})),
-                           m::part(m::box({0.06f, 0.60f, 0.58f}, band), m::place({0.26f, 0.30f, 0})),
-                           m::part(m::box({0.12f, 0.14f, 0.04f}, {0.95f, 0.80f, 0.30f, 1}), m::place({0, 0.40f, 0.28f}))},
-                          "chest"));
+    return m::share(
+        m::merge({m::part(m::box({0.8f, 0.42f, 0.52f}, wood), m::place({0, 0.21f, 0})),
+                  m::part(m::box({0.84f, 0.16f, 0.56f}, {0.62f, 0.40f, 0.19f, 1}), m::place({0, 0.50f, 0})),
+                  m::part(m::box({0.06f, 0.60f, 0.58f}, band), m::place({-0.26f, 0.30f, 0})),
+                  m::part(m::box({0.06f, 0.60f, 0.58f}, band), m::place({0.26f, 0.30f, 0})),
+                  m::part(m::box({0.12f, 0.14f, 0.04f}, {0.95f, 0.80f, 0.30f, 1}), m::place({0, 0.40f, 0.28f}))},
+                 "chest"));
 }
 
 // A grade marker: a gem floating over the lid in the grade's colour, one point per star.
@@ -87,9 +88,9 @@ MeshPtr markerMesh(int grade) {
 MeshPtr bottleMesh() {
     const vec4 glass{0.85f, 0.12f, 0.16f, 1};
     return m::share(m::merge({m::part(m::sphere(0.20f, 3, 8, glass), m::place({0, 0.22f, 0})),
-                           m::part(m::cylinder(0.07f, 0.16f, 6, {0.92f, 0.30f, 0.32f, 1}), m::place({0, 0.46f, 0})),
-                           m::part(m::cylinder(0.08f, 0.06f, 6, {0.52f, 0.34f, 0.18f, 1}), m::place({0, 0.56f, 0}))},
-                          "bottle"));
+                              m::part(m::cylinder(0.07f, 0.16f, 6, {0.92f, 0.30f, 0.32f, 1}), m::place({0, 0.46f, 0})),
+                              m::part(m::cylinder(0.08f, 0.06f, 6, {0.52f, 0.34f, 0.18f, 1}), m::place({0, 0.56f, 0}))},
+                             "bottle"));
 }
 
 void pickupVolume(GameObject& o) {
@@ -104,31 +105,32 @@ std::shared_ptr<Prefab> makeChest() {
     MeshPtr chest = chestMesh();
     std::vector<MeshPtr> markers;
     for (int g = 1; g <= 5; ++g) markers.push_back(markerMesh(g));
-    return std::make_shared<Prefab>(Prefab{kChestTemplate, [chest, markers](GameObject& o) {
-        engine::World& w = o.world();
-        GameObject& model = w.create("Model", &o.transform());  // child 0: never touched by the roll
-        model.addComponent<engine::MeshRenderer>(chest);
-        for (int g = 1; g <= 5; ++g) {
-            GameObject& marker = w.create("Grade" + std::to_string(g), &o.transform());
-            marker.transform().setLocalPosition({0.0f, 0.95f, 0.0f});
-            marker.addComponent<engine::MeshRenderer>(markers[static_cast<std::size_t>(g - 1)]);
-            marker.setActive(false);
-        }
-        pickupVolume(o);
-        o.addComponent<ItemWorld>().isChest = true;
-        lootLabel(o, 1.35f);
-    }});
+    return std::make_shared<Prefab>(
+        Prefab{kChestTemplate, [chest, markers](GameObject& o) {
+                   engine::World& w = o.world();
+                   GameObject& model = w.create("Model", &o.transform());  // child 0: never touched by the roll
+                   model.addComponent<engine::MeshRenderer>(chest);
+                   for (int g = 1; g <= 5; ++g) {
+                       GameObject& marker = w.create("Grade" + std::to_string(g), &o.transform());
+                       marker.transform().setLocalPosition({0.0f, 0.95f, 0.0f});
+                       marker.addComponent<engine::MeshRenderer>(markers[static_cast<std::size_t>(g - 1)]);
+                       marker.setActive(false);
+                   }
+                   pickupVolume(o);
+                   o.addComponent<ItemWorld>().isChest = true;
+                   lootLabel(o, 1.35f);
+               }});
 }
 
 std::shared_ptr<Prefab> makeBottle() {
     MeshPtr bottle = bottleMesh();
     return std::make_shared<Prefab>(Prefab{kBottleTemplate, [bottle](GameObject& o) {
-        GameObject& model = o.world().create("Model", &o.transform());
-        model.addComponent<engine::MeshRenderer>(bottle);
-        pickupVolume(o);
-        o.addComponent<ItemWorld>().isChest = false;
-        lootLabel(o, 0.95f);
-    }});
+                                               GameObject& model = o.world().create("Model", &o.transform());
+                                               model.addComponent<engine::MeshRenderer>(bottle);
+                                               pickupVolume(o);
+                                               o.addComponent<ItemWorld>().isChest = false;
+                                               lootLabel(o, 0.95f);
+                                           }});
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ void buildResultsPanel(engine::World& w, HomeCanvas& canvas) {
     engine::Ref<Text>* figures[] = {&results.textKills, &results.textExp, &results.textLevels, &results.textPotions};
     const char* names[] = {"Kills", "Exp", "Levels", "Potions"};
     for (int i = 0; i < 4; ++i) {
-        Text& t = ui::label(w, &card.transform(), names[i], "", {0.0f, 1.0f}, {355 + 230.0f * float(i), -48}, {220, 56}, 36);
+        Text& t =
+            ui::label(w, &card.transform(), names[i], "", {0.0f, 1.0f}, {355 + 230.0f * float(i), -48}, {220, 56}, 36);
         t.wrap = false;
         *figures[i] = &t;
     }

@@ -83,8 +83,8 @@ engine::MeshPtr starsMesh() {
         for (int i = 0; i < 3; ++i) {
             const float a = kTwoPi * float(i) / 3.0f;
             parts.push_back(m::part(m::sphere(0.07f, 2, 4, {1.0f, 0.88f, 0.25f, 1.0f}),
-                                    m::place({std::cos(a) * 0.3f, 0.04f * float(i % 2), std::sin(a) * 0.3f},
-                                             {0, 0, 45}, {1.0f, 1.6f, 1.0f})));
+                                    m::place({std::cos(a) * 0.3f, 0.04f * float(i % 2), std::sin(a) * 0.3f}, {0, 0, 45},
+                                             {1.0f, 1.6f, 1.0f})));
         }
         return std::make_shared<const engine::Mesh>(m::merge(parts, "dizzy_stars"));
     }();
@@ -97,13 +97,15 @@ RigMotion rigMotionOf(std::string_view name) {
     std::string s(name);
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     // Most specific first: "CriticalAttack" is an attack, but a critical one.
-    if (contains(s, "death") || contains(s, "die") || contains(s, "dead") || contains(s, "死亡")) return RigMotion::Death;
+    if (contains(s, "death") || contains(s, "die") || contains(s, "dead") || contains(s, "死亡"))
+        return RigMotion::Death;
     if (contains(s, "dizzy") || contains(s, "stun") || contains(s, "眩晕")) return RigMotion::Dizzy;
     if (contains(s, "hit") || contains(s, "hurt") || contains(s, "受伤")) return RigMotion::Hit;
     if (contains(s, "kick")) return RigMotion::Kick;
     if (contains(s, "critical") || contains(s, "暴击")) return RigMotion::CriticalAttack;
     if (contains(s, "attack") || contains(s, "攻击")) return RigMotion::Attack;
-    if (contains(s, "run") || contains(s, "walk") || contains(s, "move") || contains(s, "patrol") || contains(s, "chase"))
+    if (contains(s, "run") || contains(s, "walk") || contains(s, "move") || contains(s, "patrol") ||
+        contains(s, "chase"))
         return RigMotion::Move;
     if (contains(s, "combat")) return RigMotion::Combat;
     return RigMotion::Idle;
@@ -123,7 +125,8 @@ RigPose rigPoseOf(RigMotion motion, float t, const RigGait& g) {
             p.armR = {rest + 2.0f * breath, 0.0f, 4.0f + 1.5f * breath};
             break;
         case RigMotion::Move: {
-            const float s = engine::math::sin(kTwoPi * g.phase), k = std::clamp(g.stride, 0.0f, 1.0f), r = std::clamp(g.run, 0.0f, 1.0f);
+            const float s = engine::math::sin(kTwoPi * g.phase), k = std::clamp(g.stride, 0.0f, 1.0f),
+                        r = std::clamp(g.run, 0.0f, 1.0f);
             const float leg = k * (22.0f + 23.0f * r), arm = k * (18.0f + 27.0f * r) * (g.armed ? 0.7f : 1.0f);
             p.legL = {leg * s, 0.0f, 0.0f};
             p.legR = {-leg * s, 0.0f, 0.0f};
@@ -147,7 +150,9 @@ RigPose rigPoseOf(RigMotion motion, float t, const RigGait& g) {
             p.armR = {keys(t, {{0.0f, rest}, {0.32f, -160.0f}, {0.5f, -25.0f}, {0.62f, -5.0f}, {1.0f, rest}}), 0.0f,
                       keys(t, {{0.0f, 4.0f}, {0.32f, 18.0f}, {0.5f, -22.0f}, {1.0f, 4.0f}})};
             // The wrist turns the blade into line with the arm for the swing, then back.
-            p.weapon = {keys(t, {{0.0f, 0.0f}, {0.2f, 60.0f}, {0.32f, 85.0f}, {0.5f, 100.0f}, {0.65f, 60.0f}, {1.0f, 0.0f}}), 0.0f, 0.0f};
+            p.weapon = {
+                keys(t, {{0.0f, 0.0f}, {0.2f, 60.0f}, {0.32f, 85.0f}, {0.5f, 100.0f}, {0.65f, 60.0f}, {1.0f, 0.0f}}),
+                0.0f, 0.0f};
             p.armL = {keys(t, {{0.0f, 0.0f}, {0.25f, -35.0f}, {0.6f, -35.0f}, {1.0f, 0.0f}}), 0.0f, -6.0f};
             p.model = {keys(t, {{0.0f, 0.0f}, {0.32f, -5.0f}, {0.5f, 9.0f}, {0.7f, 6.0f}, {1.0f, 0.0f}}),
                        keys(t, {{0.0f, 0.0f}, {0.32f, 18.0f}, {0.5f, -14.0f}, {1.0f, 0.0f}}), 0.0f};
@@ -158,15 +163,20 @@ RigPose rigPoseOf(RigMotion motion, float t, const RigGait& g) {
             break;
         case RigMotion::CriticalAttack:
             // Bigger: the arm goes back past the head, the hero hops into the blow and lands on it, glowing.
-            p.armR = {keys(t, {{0.0f, rest}, {0.2f, -120.0f}, {0.4f, -200.0f}, {0.55f, -15.0f}, {0.66f, 10.0f}, {1.0f, rest}}),
-                      0.0f, keys(t, {{0.0f, 4.0f}, {0.4f, 25.0f}, {0.55f, -28.0f}, {1.0f, 4.0f}})};
-            p.weapon = {keys(t, {{0.0f, 0.0f}, {0.2f, 70.0f}, {0.4f, 95.0f}, {0.55f, 105.0f}, {0.75f, 60.0f}, {1.0f, 0.0f}}), 0.0f, 0.0f};
+            p.armR = {
+                keys(t,
+                     {{0.0f, rest}, {0.2f, -120.0f}, {0.4f, -200.0f}, {0.55f, -15.0f}, {0.66f, 10.0f}, {1.0f, rest}}),
+                0.0f, keys(t, {{0.0f, 4.0f}, {0.4f, 25.0f}, {0.55f, -28.0f}, {1.0f, 4.0f}})};
+            p.weapon = {
+                keys(t, {{0.0f, 0.0f}, {0.2f, 70.0f}, {0.4f, 95.0f}, {0.55f, 105.0f}, {0.75f, 60.0f}, {1.0f, 0.0f}}),
+                0.0f, 0.0f};
             p.armL = {keys(t, {{0.0f, 0.0f}, {0.4f, 40.0f}, {0.55f, -30.0f}, {1.0f, 0.0f}}), 0.0f,
                       keys(t, {{0.0f, -6.0f}, {0.4f, -30.0f}, {0.6f, -8.0f}})};
             p.model = {keys(t, {{0.0f, 0.0f}, {0.4f, -10.0f}, {0.55f, 16.0f}, {0.75f, 10.0f}, {1.0f, 0.0f}}),
                        keys(t, {{0.0f, 0.0f}, {0.4f, 35.0f}, {0.55f, -28.0f}, {1.0f, 0.0f}}), 0.0f};
             p.lift.y = keys(t, {{0.0f, 0.0f}, {0.2f, 0.05f}, {0.42f, 0.28f}, {0.55f, 0.0f}, {1.0f, 0.0f}});
-            p.legL = {keys(t, {{0.0f, 0.0f}, {0.42f, -35.0f}, {0.55f, -25.0f}, {0.9f, -20.0f}, {1.0f, 0.0f}}), 0.0f, 0.0f};
+            p.legL = {keys(t, {{0.0f, 0.0f}, {0.42f, -35.0f}, {0.55f, -25.0f}, {0.9f, -20.0f}, {1.0f, 0.0f}}), 0.0f,
+                      0.0f};
             p.legR = {keys(t, {{0.0f, 0.0f}, {0.42f, 20.0f}, {0.55f, 18.0f}, {0.9f, 14.0f}, {1.0f, 0.0f}}), 0.0f, 0.0f};
             p.head = {-p.model.x * 0.5f, -p.model.y * 0.4f, 0.0f};
             p.trail = keys(t, {{0.4f, 0.0f}, {0.47f, 1.0f}, {0.62f, 0.9f}, {0.8f, 0.0f}});
@@ -174,11 +184,14 @@ RigPose rigPoseOf(RigMotion motion, float t, const RigGait& g) {
             break;
         case RigMotion::Kick:
             // A kicker's critical blow: chamber the leg, kick out as it lands, lean back; it glows like any critical.
-            p.legR = {keys(t, {{0.0f, 0.0f}, {0.35f, 30.0f}, {0.5f, -100.0f}, {0.68f, -70.0f}, {1.0f, 0.0f}}), 0.0f, 0.0f};
+            p.legR = {keys(t, {{0.0f, 0.0f}, {0.35f, 30.0f}, {0.5f, -100.0f}, {0.68f, -70.0f}, {1.0f, 0.0f}}), 0.0f,
+                      0.0f};
             p.legL = {keys(t, {{0.0f, 0.0f}, {0.5f, 8.0f}, {1.0f, 0.0f}}), 0.0f, 0.0f};
             p.model = {keys(t, {{0.0f, 0.0f}, {0.5f, -14.0f}, {1.0f, 0.0f}}), 0.0f, 0.0f};
-            p.armL = {keys(t, {{0.0f, 0.0f}, {0.5f, 30.0f}, {1.0f, 0.0f}}), 0.0f, keys(t, {{0.0f, 0.0f}, {0.5f, -20.0f}, {1.0f, 0.0f}})};
-            p.armR = {keys(t, {{0.0f, rest}, {0.5f, 30.0f}, {1.0f, rest}}), 0.0f, keys(t, {{0.0f, 0.0f}, {0.5f, 20.0f}, {1.0f, 0.0f}})};
+            p.armL = {keys(t, {{0.0f, 0.0f}, {0.5f, 30.0f}, {1.0f, 0.0f}}), 0.0f,
+                      keys(t, {{0.0f, 0.0f}, {0.5f, -20.0f}, {1.0f, 0.0f}})};
+            p.armR = {keys(t, {{0.0f, rest}, {0.5f, 30.0f}, {1.0f, rest}}), 0.0f,
+                      keys(t, {{0.0f, 0.0f}, {0.5f, 20.0f}, {1.0f, 0.0f}})};
             p.flash = keys(t, {{0.0f, 0.0f}, {0.35f, 0.2f}, {0.5f, 1.0f}, {0.7f, 0.2f}, {1.0f, 0.0f}});
             break;
         case RigMotion::Hit: {
@@ -206,8 +219,9 @@ RigPose rigPoseOf(RigMotion motion, float t, const RigGait& g) {
         }
         case RigMotion::Death:
             // A stagger forward, then over backwards onto the ground, a small bounce, still.
-            p.model = {keys(t, {{0.0f, 0.0f}, {0.12f, 10.0f}, {0.5f, -88.0f}, {0.6f, -80.0f}, {0.7f, -86.0f}, {1.0f, -86.0f}}),
-                       0.0f, keys(t, {{0.0f, 0.0f}, {0.5f, 6.0f}, {1.0f, 6.0f}})};
+            p.model = {
+                keys(t, {{0.0f, 0.0f}, {0.12f, 10.0f}, {0.5f, -88.0f}, {0.6f, -80.0f}, {0.7f, -86.0f}, {1.0f, -86.0f}}),
+                0.0f, keys(t, {{0.0f, 0.0f}, {0.5f, 6.0f}, {1.0f, 6.0f}})};
             p.lift.y = keys(t, {{0.0f, 0.0f}, {0.5f, 0.14f}, {1.0f, 0.14f}});
             p.armL = {keys(t, {{0.0f, 0.0f}, {0.3f, -60.0f}, {0.5f, -160.0f}, {1.0f, -170.0f}}), 0.0f, -15.0f};
             p.armR = {keys(t, {{0.0f, rest}, {0.3f, -60.0f}, {0.5f, -150.0f}, {1.0f, -165.0f}}), 0.0f, 15.0f};
@@ -293,7 +307,7 @@ void Rig::bind() {
     // from allocating.
     std::size_t renderers = 0;
     model->gameObject().forEachComponentInChildren<engine::MeshRenderer>([&](engine::MeshRenderer&) { ++renderers; },
-                                                                          true);
+                                                                         true);
     tinted_.reserve(renderers + 16);
     bound_ = true;
 }
@@ -324,8 +338,8 @@ void Rig::LateUpdate() {
     const engine::Animator* animator = animator_.get();
     const engine::AnimatorPose clip = animator ? animator->pose() : engine::AnimatorPose{};
     const std::string_view stateName = !clip.state.empty() ? clip.state : clip.clip;
-    RigMotion motion = animator && !stateName.empty() ? rigMotionOf(stateName)
-                                                       : (speed_ > 0.3f ? RigMotion::Move : RigMotion::Idle);
+    RigMotion motion =
+        animator && !stateName.empty() ? rigMotionOf(stateName) : (speed_ > 0.3f ? RigMotion::Move : RigMotion::Idle);
     motion_ = motion;
 
     // The gait: steps follow the distance covered, so feet do not slide; a
@@ -375,7 +389,8 @@ void Rig::effects(const RigPose& p, RigMotion motion) {
         const bool critical = motion == RigMotion::CriticalAttack;
         r->visible = p.trail > 0.02f;
         // A pale blue sweep for a normal blow, a wider gold one for a critical.
-        r->color = critical ? glm::vec4(1.0f, 0.82f, 0.35f, 0.9f * p.trail) : glm::vec4(0.85f, 0.93f, 1.0f, 0.65f * p.trail);
+        r->color =
+            critical ? glm::vec4(1.0f, 0.82f, 0.35f, 0.9f * p.trail) : glm::vec4(0.85f, 0.93f, 1.0f, 0.65f * p.trail);
         if (engine::GameObject* t = trail_.get()) t->transform().setLocalScale(glm::vec3(critical ? 1.3f : 1.0f));
     }
     if (engine::GameObject* s = stars_.get()) {

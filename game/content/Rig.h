@@ -36,11 +36,11 @@ RigMotion rigMotionOf(std::string_view stateName);
 
 // Where the gait is: the inputs of the pose besides the clip.
 struct RigGait {
-    float phase = 0.0f;    // walk cycles so far (one cycle is two steps)
-    float stride = 0.0f;   // 0 standing .. 1 a full stride
-    float run = 0.0f;      // 0 walking .. 1 running
-    float time = 0.0f;     // seconds, for breathing and wobbling
-    bool armed = false;    // something in the weapon holder
+    float phase = 0.0f;   // walk cycles so far (one cycle is two steps)
+    float stride = 0.0f;  // 0 standing .. 1 a full stride
+    float run = 0.0f;     // 0 walking .. 1 running
+    float time = 0.0f;    // seconds, for breathing and wobbling
+    bool armed = false;   // something in the weapon holder
 };
 
 // One pose: Euler degrees per part (x swings a limb: negative is forward),
@@ -49,10 +49,10 @@ struct RigPose {
     glm::vec3 model{0.0f};
     glm::vec3 lift{0.0f};  // model units
     glm::vec3 head{0.0f}, armL{0.0f}, armR{0.0f}, legL{0.0f}, legR{0.0f}, weapon{0.0f};
-    float trail = 0.0f;    // 0..1: how much the swing arc shows
-    float flash = 0.0f;    // 0..1: the critical swing's glow
-    float hurt = 0.0f;     // 0..1: the red of a hit
-    float dizzy = 0.0f;    // 0..1: the stars over the head
+    float trail = 0.0f;  // 0..1: how much the swing arc shows
+    float flash = 0.0f;  // 0..1: the critical swing's glow
+    float hurt = 0.0f;   // 0..1: the red of a hit
+    float dizzy = 0.0f;  // 0..1: the stars over the head
 };
 
 // The pose of a motion at a position 0..1 within its clip.

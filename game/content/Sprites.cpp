@@ -61,7 +61,8 @@ Sliced makeInset() {
 Sliced makePlate() {
     Painter p(64, 48);
     const Sdf box = roundBox({32, 24}, {31, 22}, 12);
-    p.fillOutlined(box, vertical({0.95f, 0.78f, 0.40f, 1}, {0.62f, 0.40f, 0.16f, 1}, 2, 46), {0.26f, 0.15f, 0.05f, 1}, 2.5f);
+    p.fillOutlined(box, vertical({0.95f, 0.78f, 0.40f, 1}, {0.62f, 0.40f, 0.16f, 1}, 2, 46), {0.26f, 0.15f, 0.05f, 1},
+                   2.5f);
     p.fill(roundBox({32, 10}, {26, 4}, 3.5f), vec4(1.0f, 1.0f, 0.9f, 0.22f));
     return {done(p, "ui_plate"), vec4(18.0f)};
 }
@@ -79,12 +80,13 @@ std::shared_ptr<const engine::Sprite> bagIcon() {
     const vec4 leatherTop{0.82f, 0.56f, 0.30f, 1}, leatherBottom{0.54f, 0.33f, 0.15f, 1};
     // The carrying loop: the upper half of a ring.
     p.fill(intersect(shell(circle({48, 28}, 14), 7.0f), [](vec2 q) { return q.y - 30.0f; }), kInkWarm);
-    p.fill(intersect(shell(circle({48, 28}, 14), 3.0f), [](vec2 q) { return q.y - 30.0f; }), vec4(0.60f, 0.38f, 0.18f, 1));
+    p.fill(intersect(shell(circle({48, 28}, 14), 3.0f), [](vec2 q) { return q.y - 30.0f; }),
+           vec4(0.60f, 0.38f, 0.18f, 1));
     p.fillOutlined(roundBox({48, 60}, {32, 28}, 15), vertical(leatherTop, leatherBottom, 30, 90), kInkWarm, 3.0f);
-    p.fillOutlined(roundBox({48, 74}, {18, 10}, 5), vertical({0.66f, 0.42f, 0.20f, 1}, {0.48f, 0.28f, 0.12f, 1}, 64, 84),
-                   kInkWarm, 2.5f);
-    p.fillOutlined(roundBox({48, 44}, {30, 14}, 10), vertical({0.70f, 0.45f, 0.22f, 1}, {0.56f, 0.34f, 0.15f, 1}, 30, 58),
-                   kInkWarm, 3.0f);
+    p.fillOutlined(roundBox({48, 74}, {18, 10}, 5),
+                   vertical({0.66f, 0.42f, 0.20f, 1}, {0.48f, 0.28f, 0.12f, 1}, 64, 84), kInkWarm, 2.5f);
+    p.fillOutlined(roundBox({48, 44}, {30, 14}, 10),
+                   vertical({0.70f, 0.45f, 0.22f, 1}, {0.56f, 0.34f, 0.15f, 1}, 30, 58), kInkWarm, 3.0f);
     p.fillOutlined(roundBox({48, 57}, {7, 6}, 2), vertical(kGoldLight, kGoldDark, 51, 63), kInkWarm, 2.0f);
     return done(p, "icon_bag");
 }
@@ -108,8 +110,8 @@ std::shared_ptr<const engine::Sprite> coinIcon() {
 
 std::shared_ptr<const engine::Sprite> hammerIcon() {
     Painter p(96, 96);
-    p.fillOutlined(capsule({24, 82}, {58, 40}, 6.5f), vertical({0.80f, 0.55f, 0.30f, 1}, {0.50f, 0.30f, 0.14f, 1}, 40, 86),
-                   kInkWarm, 2.5f);
+    p.fillOutlined(capsule({24, 82}, {58, 40}, 6.5f),
+                   vertical({0.80f, 0.55f, 0.30f, 1}, {0.50f, 0.30f, 0.14f, 1}, 40, 86), kInkWarm, 2.5f);
     p.fill(capsule({28, 78}, {36, 68}, 7.5f), vec4(0.30f, 0.18f, 0.08f, 1));  // the grip's wrap
     p.fillOutlined(roundBox({60, 36}, {26, 13}, 4, 40.0f), vertical(kSteelLight, kSteelDark, 14, 58), kInkCool, 3.0f);
     p.fill(roundBox({54, 30}, {16, 3}, 2, 40.0f), vec4(1.0f, 1.0f, 1.0f, 0.55f));
@@ -120,8 +122,20 @@ std::shared_ptr<const engine::Sprite> hammerIcon() {
 
 std::shared_ptr<const engine::Sprite> anvilIcon() {
     Painter p(96, 96);
-    const Sdf anvil = polygon({{8, 34}, {28, 28}, {86, 28}, {86, 42}, {66, 47}, {60, 62}, {74, 67}, {78, 80}, {20, 80},
-                               {24, 67}, {38, 62}, {34, 48}, {26, 45}, {16, 41}});
+    const Sdf anvil = polygon({{8, 34},
+                               {28, 28},
+                               {86, 28},
+                               {86, 42},
+                               {66, 47},
+                               {60, 62},
+                               {74, 67},
+                               {78, 80},
+                               {20, 80},
+                               {24, 67},
+                               {38, 62},
+                               {34, 48},
+                               {26, 45},
+                               {16, 41}});
     p.fillOutlined(anvil, vertical({0.66f, 0.70f, 0.78f, 1}, {0.26f, 0.28f, 0.34f, 1}, 28, 80), kInkCool, 3.0f);
     p.fill(roundBox({58, 32}, {25, 2}, 1.5f), vec4(1.0f, 1.0f, 1.0f, 0.6f));
     // Sparks from the last blow.
@@ -140,9 +154,10 @@ void paintSword(Painter& p, vec2 tip, vec2 guard) {
     p.fillOutlined(polygon({tip, tip + d * 9.0f + n * w, guard + n * w, guard - n * w, tip + d * 9.0f - n * w}),
                    vertical(kSteelLight, kSteelDark, 10, 70), kInkCool, 2.5f);
     p.fill(capsule(tip + d * 8.0f, guard - d * 2.0f, 1.0f), vec4(0.58f, 0.64f, 0.74f, 1));
-    p.fillOutlined(capsule(guard, guard + d * 15.0f, 4.0f), vertical({0.62f, 0.38f, 0.18f, 1}, {0.40f, 0.22f, 0.10f, 1}, 60, 90),
+    p.fillOutlined(capsule(guard, guard + d * 15.0f, 4.0f),
+                   vertical({0.62f, 0.38f, 0.18f, 1}, {0.40f, 0.22f, 0.10f, 1}, 60, 90), kInkWarm, 2.0f);
+    p.fillOutlined(capsule(guard + n * 13.0f, guard - n * 13.0f, 4.0f), vertical(kGoldLight, kGoldDark, 55, 80),
                    kInkWarm, 2.0f);
-    p.fillOutlined(capsule(guard + n * 13.0f, guard - n * 13.0f, 4.0f), vertical(kGoldLight, kGoldDark, 55, 80), kInkWarm, 2.0f);
     p.fillOutlined(circle(guard + d * 20.0f, 5.5f), vertical(kGoldLight, kGoldDark, 70, 95), kInkWarm, 2.0f);
 }
 
@@ -235,7 +250,8 @@ std::shared_ptr<const engine::Sprite> ring() {
         for (int i = 0; i < 4; ++i) {
             const float a = glm::radians(90.0f * float(i));
             const vec2 d(std::sin(a), -std::cos(a)), n(-d.y, d.x);
-            p.fill(polygon({c + d * 52.0f, c + d * 44.0f + n * 6.0f, c + d * 44.0f - n * 6.0f}), vec4(1.0f, 1.0f, 1.0f, 0.8f));
+            p.fill(polygon({c + d * 52.0f, c + d * 44.0f + n * 6.0f, c + d * 44.0f - n * 6.0f}),
+                   vec4(1.0f, 1.0f, 1.0f, 0.8f));
         }
         return done(p, "ui_ring");
     }();
@@ -252,19 +268,22 @@ std::shared_ptr<const engine::Sprite> portrait() {
         p.fill(inner, vertical({0.55f, 0.78f, 0.95f, 1}, {0.78f, 0.90f, 0.80f, 1}, 10, 118));
         // Everything of the hero is clipped to the inner disc.
         auto clip = [&](Sdf s2) { return intersect(s2, inner); };
-        p.fill(clip(roundBox({64, 122}, {40, 26}, 18)), vertical({0.25f, 0.48f, 0.88f, 1}, {0.14f, 0.30f, 0.62f, 1}, 96, 128));
+        p.fill(clip(roundBox({64, 122}, {40, 26}, 18)),
+               vertical({0.25f, 0.48f, 0.88f, 1}, {0.14f, 0.30f, 0.62f, 1}, 96, 128));
         p.fill(clip(roundBox({64, 100}, {9, 8}, 3)), vec4(0.90f, 0.72f, 0.56f, 1));
         p.fillOutlined(clip(circle({64, 66}, 30)), vertical({1.0f, 0.86f, 0.70f, 1}, {0.92f, 0.72f, 0.56f, 1}, 36, 96),
                        {0.45f, 0.28f, 0.18f, 1}, 2.0f);
         const Sdf hair = subtract(circle({64, 58}, 32), roundBox({64, 76}, {40, 16}, 4));
-        p.fill(clip(subtract(hair, circle({88, 84}, 18))), vertical({0.50f, 0.32f, 0.16f, 1}, {0.32f, 0.19f, 0.09f, 1}, 26, 70));
+        p.fill(clip(subtract(hair, circle({88, 84}, 18))),
+               vertical({0.50f, 0.32f, 0.16f, 1}, {0.32f, 0.19f, 0.09f, 1}, 26, 70));
         for (float x : {52.0f, 76.0f}) {
             p.fill(roundBox({x, 70}, {3.2f, 4.5f}, 3), vec4(0.12f, 0.09f, 0.08f, 1));
             p.fill(circle({x + 1.0f, 68.5f}, 1.2f), vec4(1.0f));
         }
         p.fill(circle({46, 80}, 5), vec4(1.0f, 0.55f, 0.50f, 0.35f));
         p.fill(circle({82, 80}, 5), vec4(1.0f, 0.55f, 0.50f, 0.35f));
-        p.fill(intersect(shell(circle({64, 78}, 8), 2.2f), [](vec2 q) { return 82.0f - q.y; }), vec4(0.55f, 0.25f, 0.18f, 1));
+        p.fill(intersect(shell(circle({64, 78}, 8), 2.2f), [](vec2 q) { return 82.0f - q.y; }),
+               vec4(0.55f, 0.25f, 0.18f, 1));
         return done(p, "ui_portrait");
     }();
     return s;

@@ -42,7 +42,7 @@ Sdf polygon(std::vector<glm::vec2> v) {
             const glm::vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
             d = std::min(d, glm::dot(b, b));
             // Crossings of a ray to the right decide inside or out.
-            const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+            const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
             if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
         }
         return s * std::sqrt(d);
@@ -120,10 +120,9 @@ glm::vec4 Painter::at(int x, int y) const {
 }
 
 std::shared_ptr<engine::Sprite> Painter::sprite(std::string name) const {
-    return std::make_shared<engine::Sprite>(std::move(name), width_, height_,
-                                            [w = width_, h = height_, fills = fills_] {
-                                                return spriteBytes(w, h, paintAll(w, h, fills));
-                                            });
+    return std::make_shared<engine::Sprite>(
+        std::move(name), width_, height_,
+        [w = width_, h = height_, fills = fills_] { return spriteBytes(w, h, paintAll(w, h, fills)); });
 }
 
 std::vector<std::uint8_t> Painter::spriteBytes(int width, int height, const std::vector<glm::vec4>& pixels) {

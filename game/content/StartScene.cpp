@@ -71,8 +71,8 @@ void buildStartScene(engine::World& w) {
     GameObject& glade = ui::node(w, top, "Glade", ui::kCenter, {0, -150}, {1100, 500});
     ui::image(glade, {0.10f, 0.19f, 0.10f, 0.85f}).raycastTarget = false;
 
-    Text& title = ui::label(w, top, "Title", "森林冒险", {0.5f, 1.0f}, {0, -230}, {1200, 200}, 150,
-                            {0.15f, 0.30f, 0.15f, 1.0f});
+    Text& title =
+        ui::label(w, top, "Title", "森林冒险", {0.5f, 1.0f}, {0, -230}, {1200, 200}, 150, {0.15f, 0.30f, 0.15f, 1.0f});
     title.gameObject().addComponent<TitleController>();
     ui::label(w, top, "Subtitle", "踏入森林，击败怪物，收集装备", {0.5f, 1.0f}, {0, -380}, {1200, 70}, 44, kHint);
 
@@ -85,16 +85,16 @@ void buildStartScene(engine::World& w) {
 
     // ---- the start-game controls
     GameObject& start = ui::fill(w, top, "StartControls");
-    Button& enter = ui::button(w, &start.transform(), "ButtonGame登录", "进入游戏", ui::kCenter, {0, -60}, {520, ui::touchHeight(w, 120)},
-                               ui::kButtonHot, 52);
+    Button& enter = ui::button(w, &start.transform(), "ButtonGame登录", "进入游戏", ui::kCenter, {0, -60},
+                               {520, ui::touchHeight(w, 120)}, ui::kButtonHot, 52);
     engine::AudioSource& enterSource = enter.gameObject().addComponent<engine::AudioSource>();
     enterSource.setVolume(interfaceVolume(w));
     ButtonGame登录& gate = enter.gameObject().addComponent<ButtonGame登录>();
 
     // The consent line: the toggle (box and words) takes its own tap; 《隐私政策》
     // beside it is a separate button that opens the policy and ticks nothing.
-    GameObject& toggleObject = ui::node(w, &start.transform(), "Toggle隐私政策", ui::kCenter, {-130, -210},
-                                        {420, ui::touchHeight(w, 70)});
+    GameObject& toggleObject =
+        ui::node(w, &start.transform(), "Toggle隐私政策", ui::kCenter, {-130, -210}, {420, ui::touchHeight(w, 70)});
     ui::image(toggleObject, {0.0f, 0.0f, 0.0f, 0.01f});  // the whole line takes the tap
     GameObject& box = ui::node(w, &toggleObject.transform(), "Background", {0.0f, 0.5f}, {35, 0}, {50, 50});
     Image& boxImage = ui::image(box, {0.92f, 0.92f, 0.88f, 1.0f});
@@ -119,7 +119,8 @@ void buildStartScene(engine::World& w) {
 
     // ---- health advice, as every game's start screen carries it here
     ui::label(w, top, "健康游戏忠告",
-              "抵制不良游戏，拒绝盗版游戏。注意自我保护，谨防受骗上当。\n适度游戏益脑，沉迷游戏伤身。合理安排时间，享受健康生活。",
+              "抵制不良游戏，拒绝盗版游戏。注意自我保护，谨防受骗上当。\n适度游戏益脑，沉迷游戏伤身。合理安排时间，享受"
+              "健康生活。",
               {0.5f, 0.0f}, {0, 80}, {1500, 110}, 28, kHint);
 
     // ---- the policy itself, over everything, opened by 《隐私政策》

@@ -123,7 +123,8 @@ Slider& slider(engine::World& w, engine::Transform* parent, const std::string& n
     Image& fillImg = sliced(fillObj, sprites::pill(), fillColor);
     fillImg.borderScale = std::min(1.0f, (size.y - 8.0f) / 32.0f);
     fillImg.raycastTarget = false;
-    engine::GameObject& handle = node(w, &o.transform(), "Handle", {0.0f, 0.5f}, {0, 0}, {size.y * 1.2f, size.y * 1.2f});
+    engine::GameObject& handle =
+        node(w, &o.transform(), "Handle", {0.0f, 0.5f}, {0, 0}, {size.y * 1.2f, size.y * 1.2f});
     Image& knob = image(handle, kWhite);
     knob.sprite = sprites::disc();
     knob.preserveAspect = true;  // the handle's rectangle follows the track's height

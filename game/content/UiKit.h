@@ -62,8 +62,7 @@ engine::ui::Image& inset(engine::GameObject& o, float alpha = 1.0f);
 engine::ui::Text& shadowed(engine::ui::Text& text);
 // A label node (with the shared shadow).
 engine::ui::Text& label(engine::World& w, engine::Transform* parent, const std::string& name, const std::string& text,
-                        glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, int fontSize = 36,
-                        glm::vec4 color = kWhite);
+                        glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, int fontSize = 36, glm::vec4 color = kWhite);
 // A button with a shaded background image tinted by `color` and a child "Text" caption.
 engine::ui::Button& button(engine::World& w, engine::Transform* parent, const std::string& name,
                            const std::string& caption, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,

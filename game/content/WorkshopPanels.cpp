@@ -7,8 +7,8 @@
 #include "content/InventoryContent.h"
 #include "content/UiKit.h"
 #include "engine/ui/UI.h"
-#include "workshop/强化Panel.h"
 #include "workshop/WorkshopPreview.h"
+#include "workshop/强化Panel.h"
 #include "workshop/打造Panel.h"
 
 namespace game {
@@ -35,9 +35,9 @@ Workshop buildWorkshop(engine::World& w, GameObject& panel, SlotType type, const
     out.preview = &ui::label(w, &panel.transform(), "TextPreview", "", {0.5f, 0.0f}, {0, 280}, {580, 56}, 32,
                              {0.55f, 0.95f, 0.55f, 1.0f});
     out.price = &ui::label(w, &panel.transform(), "TextMoney", price, {0.5f, 0.0f}, {0, 200}, {560, 60}, 36, ui::kGold);
-    out.button = &ui::button(w, &panel.transform(), "Button", caption, {0.5f, 0.0f},
-                             {0, ui::touchSized(w) ? 90.0f : 105.0f}, {240, ui::touchHeight(w, 90)},
-                             ui::kButtonHot, 40);
+    out.button =
+        &ui::button(w, &panel.transform(), "Button", caption, {0.5f, 0.0f}, {0, ui::touchSized(w) ? 90.0f : 105.0f},
+                    {240, ui::touchHeight(w, 90)}, ui::kButtonHot, 40);
     return out;
 }
 
@@ -47,8 +47,8 @@ void buildWorkshopPanels(engine::World& w, HomeCanvas& canvas) {
     InventoryManager* im = inventoryBeingBuilt(w);
     if (!im) return;
     if (GameObject* panel = canvas.enhancePanel) {
-        const Workshop parts = buildWorkshop(w, *panel, SlotType::强化, "把背包里的装备拖进格子，花金币提升等级",
-                                             "需金币:10", "强  化");
+        const Workshop parts =
+            buildWorkshop(w, *panel, SlotType::强化, "把背包里的装备拖进格子，花金币提升等级", "需金币:10", "强  化");
         im->强化Container = parts.slot;
         强化Panel& logic = panel->addComponent<强化Panel>();
         logic.infoPanel = im->infoPanel;

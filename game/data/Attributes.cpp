@@ -24,8 +24,7 @@ void ApplyEquipmentAttributes(DataPlayer& hero, const std::vector<std::shared_pt
     hero.SetMaxHp(Clamp32(std::int64_t(hero.BaseHp()) + AttributeAt(equip, 4) + AttributeAt(equip, 5)));
     if (mode == kRestoreCurrentHp) hero.SetCurrentHp(hero.MaxHp());
     hero.SetCurrentAttack(Clamp32(std::int64_t(hero.BaseAttack()) + AttributeAt(equip, 0) + AttributeAt(equip, 1)));
-    hero.SetCurrentDefence(
-        Clamp32(std::int64_t(hero.BaseDefence()) + AttributeAt(equip, 2) + AttributeAt(equip, 3)));
+    hero.SetCurrentDefence(Clamp32(std::int64_t(hero.BaseDefence()) + AttributeAt(equip, 2) + AttributeAt(equip, 3)));
     std::int64_t critical = 0;
     for (std::size_t i = 0; i < 6; ++i)
         if (const DataItem* item = ItemAt(equip, i)) critical += item->CriticalChance();

@@ -65,8 +65,8 @@ std::optional<std::string> Base64Decode(std::string_view text) {
             d[k] = kDecode[static_cast<unsigned char>(c)];
             if (d[k] < 0) return std::nullopt;
         }
-        const std::uint32_t v = (std::uint32_t(d[0]) << 18) | (std::uint32_t(d[1]) << 12) |
-                                (std::uint32_t(d[2]) << 6) | std::uint32_t(d[3]);
+        const std::uint32_t v = (std::uint32_t(d[0]) << 18) | (std::uint32_t(d[1]) << 12) | (std::uint32_t(d[2]) << 6) |
+                                std::uint32_t(d[3]);
         if (pad == 2 && (v & 0xFFFF) != 0) return std::nullopt;  // unused bits must be zero
         if (pad == 1 && (v & 0xFF) != 0) return std::nullopt;
         out += static_cast<char>((v >> 16) & 0xFF);

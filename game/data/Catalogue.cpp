@@ -16,8 +16,8 @@ struct KindRow {
     const char* type;
     int attribute;  // attack (Sword, Glove), defence (Shield, Armor), hit points (Helmet, Boot), unused (the rest)
 };
-constexpr KindRow kKinds[] = {{"Sword", 5},  {"Glove", 5}, {"Shield", 3}, {"Armor", 3},  {"Helmet", 25},
-                              {"Boot", 25},  {"Axe", 5},   {"Bow", 5},    {"Hammer", 5}, {"Staff", 5}};
+constexpr KindRow kKinds[] = {{"Sword", 5}, {"Glove", 5}, {"Shield", 3}, {"Armor", 3},  {"Helmet", 25},
+                              {"Boot", 25}, {"Axe", 5},   {"Bow", 5},    {"Hammer", 5}, {"Staff", 5}};
 
 // Sale price of every piece of equipment, by star 1 to 5.
 constexpr int kStarValue[] = {10, 25, 50, 70, 120};
@@ -29,8 +29,8 @@ std::string ItemName(const std::string& type, int star) { return type + "Star" +
 ItemList MakePotions() {
     ItemList list;
     for (const PotionRow& p : kPotions)
-        list.push_back(std::make_shared<DataItem>(kPotionType, ItemName(kPotionType, p.star), p.value, 0,
-                                                  p.attribute, 0, 1, true, p.star));
+        list.push_back(std::make_shared<DataItem>(kPotionType, ItemName(kPotionType, p.star), p.value, 0, p.attribute,
+                                                  0, 1, true, p.star));
     return list;
 }
 
@@ -38,8 +38,8 @@ ItemList MakeStarList(int star) {
     ItemList list;
     if (star < 1 || star > 5) return list;
     for (const KindRow& k : kKinds)
-        list.push_back(std::make_shared<DataItem>(k.type, ItemName(k.type, star), kStarValue[star - 1], 1,
-                                                  k.attribute, 0, 1, false, star));
+        list.push_back(std::make_shared<DataItem>(k.type, ItemName(k.type, star), kStarValue[star - 1], 1, k.attribute,
+                                                  0, 1, false, star));
     return list;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Singleton.h"
 #include "data/Attributes.h"
 #include "data/JsonForm.h"
 #include "data/SaveCodec.h"
@@ -9,7 +10,6 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "Singleton.h"
 
 namespace game {
 
@@ -121,11 +121,10 @@ void DataManager::OnDestroy() { SaveAll(); }
 
 void DataManager::InitData() {
     // A second call starts over rather than doubling every list.
-    for (ItemList* l : {&listDataBlood, &listDataStar1, &listDataStar2, &listDataStar3, &listDataStar4,
-                        &listDataStar5})
+    for (ItemList* l : {&listDataBlood, &listDataStar1, &listDataStar2, &listDataStar3, &listDataStar4, &listDataStar5})
         l->clear();
-    for (SlotList* l : {&listDataShop, &listDataKnapsack, &listDataEquip, &listDataAction, &listData强化,
-                        &listData打造})
+    for (SlotList* l :
+         {&listDataShop, &listDataKnapsack, &listDataEquip, &listDataAction, &listData强化, &listData打造})
         l->clear();
     listDataPlayer.clear();
 
@@ -203,8 +202,7 @@ std::optional<SaveFile> DataManager::encode(const std::vector<std::shared_ptr<T>
     if (content->size() > SaveStore::kMaxFileBytes)
         reason = "it would be " + std::to_string(content->size()) + " bytes, larger than the " +
                  std::to_string(SaveStore::kMaxFileBytes) + " a start-up reads";
-    else if (!ParseSave<T>(*content, *key_, reason, nullptr))
-        reason = "a start-up would refuse it: " + reason;
+    else if (!ParseSave<T>(*content, *key_, reason, nullptr)) reason = "a start-up would refuse it: " + reason;
     if (!reason.empty()) {
         world().log().error("save: cannot save " + Display(path) + " (" + reason +
                             "); the previous save files are kept");

@@ -47,7 +47,7 @@ public:
     static engine::Ref<DataManager> Instance;
 
     std::vector<std::shared_ptr<engine::Sprite>> arrayItemSprite;  // item icons, by item name
-    PrefabList arrayItemEquip;                                      // equipment models, by item name
+    PrefabList arrayItemEquip;                                     // equipment models, by item name
     PrefabList arrayEnemyStar1;
     PrefabList arrayEnemyStar2;
     PrefabList arrayEnemyStar3;
@@ -146,9 +146,9 @@ struct SaveFileList {
     SlotList DataManager::*slots;   // a slot list's file, else nullptr
 };
 inline constexpr SaveFileList kSaveFiles[] = {
-    {"/Player.txt", &DataManager::listDataPlayer, nullptr},  {"/Shop.txt", nullptr, &DataManager::listDataShop},
+    {"/Player.txt", &DataManager::listDataPlayer, nullptr},     {"/Shop.txt", nullptr, &DataManager::listDataShop},
     {"/Knapsack.txt", nullptr, &DataManager::listDataKnapsack}, {"/Equip.txt", nullptr, &DataManager::listDataEquip},
-    {"/Action.txt", nullptr, &DataManager::listDataAction},   {"/QiangHua.txt", nullptr, &DataManager::listData强化},
+    {"/Action.txt", nullptr, &DataManager::listDataAction},     {"/QiangHua.txt", nullptr, &DataManager::listData强化},
     {"/DaZao.txt", nullptr, &DataManager::listData打造},
 };
 inline constexpr std::size_t kSaveFileCount = std::size(kSaveFiles);
@@ -163,10 +163,8 @@ inline constexpr std::array<const char*, kSaveFileCount> kSaveFileNames = [] {
 template <class F>
 void DataManager::VisitSaveList(std::size_t index, F&& visit) {
     const SaveFileList& file = kSaveFiles[index];
-    if (file.hero)
-        visit(this->*file.hero);
-    else
-        visit(this->*file.slots);
+    if (file.hero) visit(this->*file.hero);
+    else visit(this->*file.slots);
 }
 
 }  // namespace game

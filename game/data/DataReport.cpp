@@ -23,9 +23,9 @@ nlohmann::json DataReportSections(const DataManager& data) {
     const DataPlayer* hero = data.Hero();
     report["hero"] = hero ? nlohmann::json::parse(ToJson(*hero)) : nlohmann::json::object();
     report["lists"] = {
-        {"Shop", SlotsReport(data.listDataShop)},         {"Knapsack", SlotsReport(data.listDataKnapsack)},
-        {"Equip", SlotsReport(data.listDataEquip)},       {"Action", SlotsReport(data.listDataAction)},
-        {"QiangHua", SlotsReport(data.listData强化)},     {"DaZao", SlotsReport(data.listData打造)},
+        {"Shop", SlotsReport(data.listDataShop)},     {"Knapsack", SlotsReport(data.listDataKnapsack)},
+        {"Equip", SlotsReport(data.listDataEquip)},   {"Action", SlotsReport(data.listDataAction)},
+        {"QiangHua", SlotsReport(data.listData强化)}, {"DaZao", SlotsReport(data.listData打造)},
     };
     return report;
 }

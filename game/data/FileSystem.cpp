@@ -70,7 +70,7 @@ bool ReadWholeFile(FileSystem& fs, const std::string& path, std::size_t maxBytes
     };
     auto step = [&](const char* op, long err) {
         // A name that vanished is missing; a link that appeared is not ours; anything else is the disk's fault.
-        const ReadFailure k = err == -ENOENT ? ReadFailure::Missing
+        const ReadFailure k = err == -ENOENT  ? ReadFailure::Missing
                               : err == -ELOOP ? ReadFailure::Refused
                                               : ReadFailure::Unreadable;
         return fail(k, std::string(op) + ": " + ErrorText(static_cast<int>(err)));

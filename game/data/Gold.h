@@ -19,8 +19,6 @@ inline int AddGoldSaturating(int money, std::int64_t amount) {
 }
 
 // Adds gold to the hero, saturating at INT32_MAX.
-inline void AddGold(DataPlayer& hero, std::int64_t amount) {
-    hero.SetMoney(AddGoldSaturating(hero.Money(), amount));
-}
+inline void AddGold(DataPlayer& hero, std::int64_t amount) { hero.SetMoney(AddGoldSaturating(hero.Money(), amount)); }
 
 }  // namespace game

@@ -255,10 +255,8 @@ bool ReadJson(const nlohmann::json& j, DataSlot& r, std::string* e) {
             auto item = std::make_shared<DataItem>();
             std::string inner;
             ok = ReadJson(v, *item, &inner);
-            if (ok)
-                r.SetDataItem(std::move(item));
-            else if (e)
-                *e = "\"DataItem\": " + inner;
+            if (ok) r.SetDataItem(std::move(item));
+            else if (e) *e = "\"DataItem\": " + inner;
         } else if (k == "Count") {
             ok = IntField(v, k, e, [&](int x) { r.SetCount(x); });
         }
@@ -321,10 +319,8 @@ bool JsonNestingWithin(std::string_view text, int maxDepth) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inText) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inText = false;
+            if (c == '\\') ++i;
+            else if (c == '"') inText = false;
         } else if (c == '"') {
             inText = true;
         } else if (c == '[' || c == '{') {
@@ -374,8 +370,7 @@ std::size_t DecodeEscape(std::string_view text, std::size_t pos, char32_t& cp, b
     }
     const long unit = Hex4(text, pos + 2);
     if (unit < 0) return 0;
-    if (unit >= 0xD800 && unit <= 0xDBFF && pos + 7 < text.size() && text[pos + 6] == '\\' &&
-        text[pos + 7] == 'u') {
+    if (unit >= 0xD800 && unit <= 0xDBFF && pos + 7 < text.size() && text[pos + 6] == '\\' && text[pos + 7] == 'u') {
         const long low = Hex4(text, pos + 8);
         if (low >= 0xDC00 && low <= 0xDFFF) {
             cp = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);

@@ -25,8 +25,8 @@ std::shared_ptr<DataSlot> MakeEmptySlot(const std::string& word) {
 }
 
 DataPlayer::DataPlayer(int maxHp, int currentHp, int baseHp, int currentAttack, int baseAttack, int currentDefence,
-                       int baseDefence, double attackSpeed, double attackDistance, int criticalChance,
-                       bool isCritical, int level, int upgradeNeedExp, int currentExp, int money)
+                       int baseDefence, double attackSpeed, double attackDistance, int criticalChance, bool isCritical,
+                       int level, int upgradeNeedExp, int currentExp, int money)
     : maxHp(maxHp),
       currentHp(currentHp),
       baseHp(baseHp),

@@ -35,8 +35,8 @@ class DataItem {
 public:
     DataItem() = default;
     DataItem(std::string type, std::string name);
-    DataItem(std::string type, std::string name, int value, int level, int attribute, int criticalChance,
-             int amount, bool isStackable, int star);
+    DataItem(std::string type, std::string name, int value, int level, int attribute, int criticalChance, int amount,
+             bool isStackable, int star);
 
     const std::string& Type() const { return type; }
     void SetType(std::string v) { type = std::move(v); }
@@ -66,7 +66,7 @@ private:
     int criticalChance = 0;  // per cent
     int amount = 0;          // units one pick-up adds to the backpack
     bool isStackable = false;
-    int star = 0;            // grade 1 to 5
+    int star = 0;  // grade 1 to 5
 };
 
 // Declared outside DataSlot so the slot's DataItem() property does not change
@@ -139,21 +139,21 @@ public:
     void SetMoney(int v) { money = v; }
 
 private:
-    int maxHp = 0;            // baseHp plus the helmet and boot bonuses
+    int maxHp = 0;  // baseHp plus the helmet and boot bonuses
     int currentHp = 0;
-    int baseHp = 0;           // from the level
-    int currentAttack = 0;    // baseAttack plus the sword and glove bonuses
+    int baseHp = 0;         // from the level
+    int currentAttack = 0;  // baseAttack plus the sword and glove bonuses
     int baseAttack = 0;
-    int currentDefence = 0;   // baseDefence plus the shield and armour bonuses
+    int currentDefence = 0;  // baseDefence plus the shield and armour bonuses
     int baseDefence = 0;
     double attackSpeed = 0;     // seconds between two attacks
     double attackDistance = 0;  // world units
-    int criticalChance = 0;   // per cent, at most 30 from equipment
-    bool isCritical = false;  // the blow now being dealt is critical
-    int level = 0;            // 1 to 100
+    int criticalChance = 0;     // per cent, at most 30 from equipment
+    bool isCritical = false;    // the blow now being dealt is critical
+    int level = 0;              // 1 to 100
     int upgradeNeedExp = 0;
     int currentExp = 0;
-    int money = 0;            // gold
+    int money = 0;  // gold
 };
 
 // One enemy's combat statistics; never saved.
@@ -191,7 +191,7 @@ private:
     float attackDistance = 0;  // world units
     int criticalChance = 0;    // per cent
     bool isCritical = false;
-    int exp = 0;               // experience the hero gains for the kill
+    int exp = 0;  // experience the hero gains for the kill
 };
 
 }  // namespace game

@@ -13,9 +13,7 @@
 namespace game {
 namespace {
 
-std::string Display(const std::string& name) {
-    return !name.empty() && name.front() == '/' ? name.substr(1) : name;
-}
+std::string Display(const std::string& name) { return !name.empty() && name.front() == '/' ? name.substr(1) : name; }
 
 std::string FolderOf(const std::string& path) {
     const std::size_t cut = path.find_last_of('/');
@@ -25,7 +23,6 @@ std::string FolderOf(const std::string& path) {
 }
 
 std::string Step(const char* op, long err) { return std::string(op) + ": " + ErrorText(static_cast<int>(err)); }
-
 
 struct Sum {
     std::uint64_t size = 0;
@@ -55,10 +52,8 @@ Generation GenerationOf(std::uint64_t number, const std::vector<std::optional<st
 nlohmann::json GenerationJson(const Generation& g, const std::vector<std::string>& names) {
     nlohmann::json files = nlohmann::json::object();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (g.files[i])
-            files[Display(names[i])] = {{"size", g.files[i]->size}, {"crc32", g.files[i]->crc}};
-        else
-            files[Display(names[i])] = nullptr;
+        if (g.files[i]) files[Display(names[i])] = {{"size", g.files[i]->size}, {"crc32", g.files[i]->crc}};
+        else files[Display(names[i])] = nullptr;
     }
     return {{"generation", g.number}, {"files", std::move(files)}};
 }
@@ -163,14 +158,15 @@ bool SaveStore::MoveObstacleAside(const std::string& path) {
     const std::string shown = path.compare(0, dir_.size(), dir_) == 0 ? Display(path.substr(dir_.size())) : path;
     const std::string suffix = AsideSuffix(path);
     if (RetryInterrupted([&] { return fs_.Rename(path, path + suffix); }) != 0) return false;
-    log_.warning("save: something that is not a file (a folder?) stood at " + shown + ", where a save writes; moved aside as " +
-                 shown + suffix);
+    log_.warning("save: something that is not a file (a folder?) stood at " + shown +
+                 ", where a save writes; moved aside as " + shown + suffix);
     return true;
 }
 
 int SaveStore::RenameOver(const std::string& from, const std::string& to) {
     int r = RetryInterrupted([&] { return fs_.Rename(from, to); });
-    if (r != 0 && IsObstacleError(r) && MoveObstacleAside(to)) r = RetryInterrupted([&] { return fs_.Rename(from, to); });
+    if (r != 0 && IsObstacleError(r) && MoveObstacleAside(to))
+        r = RetryInterrupted([&] { return fs_.Rename(from, to); });
     return r;
 }
 
@@ -299,8 +295,8 @@ bool SaveStore::WriteSet(const std::vector<SaveFile>& files, SaveSetState& state
                 r = RetryInterrupted([&] { return fs_.Unlink(target); });
             }
             if (r != 0)
-                log_.error("save: could not put back the previous " + Display(writes[k].name) + " (" +
-                           Step("undo", r) + "); it is in " + Display(writes[k].name) + ".bak");
+                log_.error("save: could not put back the previous " + Display(writes[k].name) + " (" + Step("undo", r) +
+                           "); it is in " + Display(writes[k].name) + ".bak");
         }
         RemoveTemps(writes);
         RetryInterrupted([&] { return fs_.FsyncDir(folder); });
@@ -421,8 +417,8 @@ void SaveStore::LoadSet(const std::vector<std::string>& names, const SetDecoder&
                     if (c.failure == ReadFailure::None) usable(i, 0);  // damaged, or a file of another save?
                     whyNotNewest = Display(names[i]) + (c.failure == ReadFailure::Missing      ? " is missing"
                                                         : c.failure == ReadFailure::Unreadable ? " could not be read"
-                                                        : c.Damaged()                           ? " is damaged"
-                                                                                                : " differs from it");
+                                                        : c.Damaged()                          ? " is damaged"
+                                                                                               : " differs from it");
                 }
             }
             if (whole) {
@@ -474,10 +470,8 @@ void SaveStore::LoadSet(const std::vector<std::string>& names, const SetDecoder&
     }
     if (chosen == 1) {
         const std::string note = "the previous save set is loaded instead";
-        if (lines.empty())
-            lines.push_back("save: the last save set is incomplete (" + whyNotNewest + "); " + note);
-        else
-            lines.back() += "; " + note;
+        if (lines.empty()) lines.push_back("save: the last save set is incomplete (" + whyNotNewest + "); " + note);
+        else lines.back() += "; " + note;
     }
     if (chosen == 0) {
         for (std::size_t i = 0; i < n; ++i)
@@ -562,13 +556,11 @@ void SaveStore::Rollback(const std::vector<SaveFile>& files, std::size_t upTo, c
     for (std::size_t k = upTo + 1; k-- > 0;) {
         const std::string target = PathOf(files[k].name);
         int r = 0;
-        if (movedOld[k])
-            r = RetryInterrupted([&] { return fs_.Rename(target + ".bak", target); });
-        else if (placed[k])
-            r = RetryInterrupted([&] { return fs_.Unlink(target); });
+        if (movedOld[k]) r = RetryInterrupted([&] { return fs_.Rename(target + ".bak", target); });
+        else if (placed[k]) r = RetryInterrupted([&] { return fs_.Unlink(target); });
         if (r != 0)
-            log_.error("save: could not put back the previous " + Display(files[k].name) + " (" +
-                       Step("undo", r) + "); it is in " + Display(files[k].name) + ".bak");
+            log_.error("save: could not put back the previous " + Display(files[k].name) + " (" + Step("undo", r) +
+                       "); it is in " + Display(files[k].name) + ".bak");
     }
     RemoveTemps(files);
     FsyncFolders(files, nullptr, nullptr);
@@ -605,8 +597,7 @@ SaveStore::LoadResult SaveStore::Load(const std::string& name, const Decoder& de
         const std::string shown = Display(name) + (i == 0 ? "" : ".bak");
         if (failure == ReadFailure::Unreadable)
             failures.push_back("save: " + shown + " could not be read (" + reason + "); it is left as it is");
-        else
-            failures.push_back("save: " + shown + " is unreadable (" + reason + ")" + KeepAside(candidates[i], shown));
+        else failures.push_back("save: " + shown + " is unreadable (" + reason + ")" + KeepAside(candidates[i], shown));
     }
     if (result == LoadResult::Missing && !failures.empty()) result = LoadResult::Unreadable;
     for (std::size_t k = 0; k < failures.size(); ++k) {

@@ -79,9 +79,9 @@ struct SaveSetState {
         std::optional<std::string> content;  // nothing: no file was loaded (the list keeps the new game)
         Place place = Place::None;           // where that content lies now
     };
-    std::vector<std::string> names;  // the set's files, in order
-    std::vector<Entry> base;         // the set the game runs on, file by file
-    bool recordNamesBase = false;    // the record on disk names `base` as its newest generation
+    std::vector<std::string> names;    // the set's files, in order
+    std::vector<Entry> base;           // the set the game runs on, file by file
+    bool recordNamesBase = false;      // the record on disk names `base` as its newest generation
     std::uint64_t baseGeneration = 0;  // the generation number of `base` (0: not from a record)
     std::uint64_t generation = 0;      // the highest generation number given out so far
     // Files that could not be read (not damaged): the set is not saved this run.

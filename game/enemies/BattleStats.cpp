@@ -6,7 +6,8 @@
 namespace game {
 
 BattleStats::BattleStats(engine::World& world) : world_(world) {
-    systemId_ = world_.addSystem(engine::Phase::EndOfFrame, engine::SystemOrder::kGameWatch, [this](float) { watchHero(); });
+    systemId_ =
+        world_.addSystem(engine::Phase::EndOfFrame, engine::SystemOrder::kGameWatch, [this](float) { watchHero(); });
 }
 
 BattleStats::~BattleStats() { world_.removeSystem(systemId_); }

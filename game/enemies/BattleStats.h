@@ -43,7 +43,7 @@ public:
         int criticalChance = 0;
     };
 
-    std::string level;                  // the level text of the last battle
+    std::string level;  // the level text of the last battle
     std::int64_t placementAttempts = 0;
     std::vector<Enemy> enemies;
     std::int64_t kills = 0;

@@ -69,10 +69,10 @@ int ScaleEnemyStat(int authored, int level) {
     const float v = static_cast<float>(authored);
     const float bonus = (v * x) * static_cast<float>(level);
     const float limit = static_cast<float>(std::numeric_limits<int>::max());
-    const long long extra = std::isnan(bonus)          ? 0
-                            : std::fabs(bonus) >= limit ? (bonus > 0 ? std::numeric_limits<int>::max()
-                                                                     : std::numeric_limits<int>::min())
-                                                        : static_cast<long long>(std::trunc(bonus));
+    const long long extra = std::isnan(bonus) ? 0
+                            : std::fabs(bonus) >= limit
+                                ? (bonus > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min())
+                                : static_cast<long long>(std::trunc(bonus));
     return clampToInt(static_cast<long long>(authored) * level + extra);
 }
 
@@ -133,11 +133,11 @@ void EnemyController::Init() {
                                   " keeps its authored statistics");
         }
     }
-    listDataEnemy.push_back(std::make_shared<DataEnemy>(maxHp, currentHp, attack, defence, attackSpeed,
-                                                        attackDistance, criticalChance, isCritical, exp));
-    world().service<BattleStats>().enemies.push_back(BattleStats::Enemy{
-        gameObject().name(), star, agent ? agent->avoidancePriority() : 0, maxHp, attack, defence, exp,
-        criticalChance});
+    listDataEnemy.push_back(std::make_shared<DataEnemy>(maxHp, currentHp, attack, defence, attackSpeed, attackDistance,
+                                                        criticalChance, isCritical, exp));
+    world().service<BattleStats>().enemies.push_back(BattleStats::Enemy{gameObject().name(), star,
+                                                                        agent ? agent->avoidancePriority() : 0, maxHp,
+                                                                        attack, defence, exp, criticalChance});
 }
 
 // ---------------------------------------------------------------- the state machine

@@ -81,15 +81,15 @@ public:
     glm::quat gurdRotation{1.0f, 0.0f, 0.0f, 0.0f};  // facing at start-up
     glm::vec3 startPoint{0.0f};
     glm::vec3 patrolPoint{0.0f};
-    float patrolSpeed = 0.0f;      // the agent's speed at start-up; a chase runs at twice this
+    float patrolSpeed = 0.0f;  // the agent's speed at start-up; a chase runs at twice this
     float baseLookAtTime = kLookAtTime;
-    float baseAttackTime = 0.0f;   // cool-down, seconds; an attack may start only below 0
-    bool is回血 = false;           // a chase was given up: heal to full next frame
+    float baseAttackTime = 0.0f;  // cool-down, seconds; an attack may start only below 0
+    bool is回血 = false;          // a chase was given up: heal to full next frame
     bool isPatrol_Walk = false;
     bool isChase_Run = false;
     bool isChase = false;
     bool isDeath = false;
-    bool is结束一切行动 = false;   // the death steps have run once
+    bool is结束一切行动 = false;  // the death steps have run once
     EnemyList listDataEnemy;
     // Authored statistics; Init rewrites hit points, attack, defence and
     // experience (and late critical chance) for the level.
@@ -102,8 +102,8 @@ public:
     int criticalChance = 0;       // per cent
     bool isCritical = false;
     int exp = 1;
-    int star = 1;                 // 1..5; 0 is the boss
-    int randomNum = 0;            // the last drop roll
+    int star = 1;                                     // 1..5; 0 is the boss
+    int randomNum = 0;                                // the last drop roll
     std::shared_ptr<engine::Prefab> current掉落物品;  // the drop the roll chose
 
     // ---- lifecycle

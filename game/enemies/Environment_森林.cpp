@@ -76,7 +76,7 @@ void Environment_森林::Start() {
 }
 
 void Environment_森林::CreateEnemy(const std::shared_ptr<engine::Prefab>& tempPrefab, engine::GameObject* tempTf,
-                                  int tempPriority) {
+                                   int tempPriority) {
     engine::World& w = world();
     w.service<BattleStats>().placementAttempts += 1;
     const float x = w.random().floatInclusive(kSpawnMinX, kSpawnMaxX);
@@ -86,8 +86,7 @@ void Environment_森林::CreateEnemy(const std::shared_ptr<engine::Prefab>& temp
         nav ? nav->samplePosition({x, 0.0f, z}, kSpawnSampleDistance, kWalkableMask) : std::nullopt;
     // No mesh near the point: this attempt places nothing, and there is no retry.
     if (!point || !tempPrefab) return;
-    engine::GameObject& enemy =
-        w.instantiate(*tempPrefab, *point, kIdentity, tempTf ? &tempTf->transform() : nullptr);
+    engine::GameObject& enemy = w.instantiate(*tempPrefab, *point, kIdentity, tempTf ? &tempTf->transform() : nullptr);
     if (EnemyController* controller = enemy.getComponent<EnemyController>()) controller->SetAgent(tempPriority);
 }
 

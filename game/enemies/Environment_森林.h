@@ -37,9 +37,9 @@ public:
     // All authored with the scene.
     engine::Ref<engine::GameObject> playerTf;  // hero spawn point and parent
     std::shared_ptr<engine::Prefab> playerPrefab;
-    engine::Ref<engine::GameObject> bossTf;    // boss spawn point and parent
+    engine::Ref<engine::GameObject> bossTf;  // boss spawn point and parent
     std::shared_ptr<engine::Prefab> bossPrefab;
-    engine::Ref<engine::GameObject> enemyTf;   // parent of the regular enemies
+    engine::Ref<engine::GameObject> enemyTf;  // parent of the regular enemies
 
     // The hero, the equipment refresh, then the level's enemies or the boss.
     void Start() override;

@@ -23,10 +23,9 @@ struct DropBand {
     int last;
     DropKind kind;
 };
-inline constexpr DropBand kDropBands[] = {
-    {10, DropKind::Bottle},           // 1..10: a potion bottle of the enemy's grade
-    {50, DropKind::Chest},            // 11..50: a chest
-    {kDropRollEnd, DropKind::None}};  // 51..100: nothing
+inline constexpr DropBand kDropBands[] = {{10, DropKind::Bottle},  // 1..10: a potion bottle of the enemy's grade
+                                          {50, DropKind::Chest},   // 11..50: a chest
+                                          {kDropRollEnd, DropKind::None}};  // 51..100: nothing
 // The band a roll falls in (kDropBands); a roll past the end leaves nothing.
 DropKind DropForRoll(int roll);
 // The grade of a chest's item for the enemy's star (0 boss, 1..5) and the roll a (1..40).

@@ -55,7 +55,8 @@ void BattleResults::Update() {
             battle.exp = end.exp - atStart_.exp;
             battle.levels = end.levels - atStart_.levels;
             battle.potions = end.potions - atStart_.potions;
-            for (std::size_t g = 0; g < battle.pickups.size(); ++g) battle.pickups[g] = end.pickups[g] - atStart_.pickups[g];
+            for (std::size_t g = 0; g < battle.pickups.size(); ++g)
+                battle.pickups[g] = end.pickups[g] - atStart_.pickups[g];
             fought_ = false;
             scene_ = scene;
             open(battle);

@@ -63,7 +63,7 @@ private:
     std::string scene_;
     Figures atStart_;
     Figures last_;
-    bool fought_ = false;  // a battle was entered since the last return
+    bool fought_ = false;        // a battle was entered since the last return
     glm::vec2 pickupsAt_{0.0f};  // grade 1's authored place
 };
 

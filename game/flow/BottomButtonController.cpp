@@ -23,7 +23,8 @@ void BottomButtonController::Update() {
     engine::GameObject* panel = targetPanel.get();
     if (!panel) return;
     if (panel->activeInHierarchy()) {
-        if (auto* icon = imageTarget.get()) icon->transform().rotate(glm::vec3(0.0f, 0.0f, -360.0f) * world().deltaTime() * 0.5f);
+        if (auto* icon = imageTarget.get())
+            icon->transform().rotate(glm::vec3(0.0f, 0.0f, -360.0f) * world().deltaTime() * 0.5f);
         if (auto* label = textTarget.get()) label->color = {0.0f, 1.0f, 0.0f, 1.0f};
     } else {
         if (auto* icon = imageTarget.get()) icon->transform().setEulerAngles({0.0f, 0.0f, 0.0f});

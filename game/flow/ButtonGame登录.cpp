@@ -4,7 +4,9 @@
 
 namespace game {
 
-void ButtonGame登录::Awake() { registerOperation("Hide隐私政策", [this] { Hide隐私政策(); }); }
+void ButtonGame登录::Awake() {
+    registerOperation("Hide隐私政策", [this] { Hide隐私政策(); });
+}
 
 void ButtonGame登录::Start() {
     bt登录 = gameObject().getComponent<engine::ui::Button>();

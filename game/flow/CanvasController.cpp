@@ -1,7 +1,7 @@
 #include "flow/CanvasController.h"
 
-#include "engine/World.h"
 #include "Singleton.h"
+#include "engine/World.h"
 
 namespace game {
 

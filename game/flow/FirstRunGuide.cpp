@@ -1,5 +1,5 @@
-#include "data/Catalogue.h"
 #include "flow/FirstRunGuide.h"
+#include "data/Catalogue.h"
 
 #include "data/DataManager.h"
 #include "flow/GameManager.h"
@@ -33,18 +33,16 @@ bool FirstRunGuide::StepDone(int step) {
     const DataManager* dm = DataManager::Instance.get();
     if (!dm) return false;
     switch (step) {
-    case 0:
-        return holds(dm->listDataEquip, kSwordPosition, "Sword");
-    case 1:
-        for (std::size_t i = 0; i < dm->listDataAction.size(); ++i)
-            if (holds(dm->listDataAction, i, kPotionType)) return true;
-        return false;
-    case 2: {
-        const GameManager* gm = GameManager::Instance.get();
-        return gm && !gm->currentEnemyLevel.empty();
-    }
-    default:
-        return true;
+        case 0: return holds(dm->listDataEquip, kSwordPosition, "Sword");
+        case 1:
+            for (std::size_t i = 0; i < dm->listDataAction.size(); ++i)
+                if (holds(dm->listDataAction, i, kPotionType)) return true;
+            return false;
+        case 2: {
+            const GameManager* gm = GameManager::Instance.get();
+            return gm && !gm->currentEnemyLevel.empty();
+        }
+        default: return true;
     }
 }
 

@@ -1,12 +1,12 @@
 #include "flow/GameManager.h"
 
+#include "Singleton.h"
 #include "audio/AudioManager.h"
 #include "data/DataManager.h"
 #include "engine/World.h"
 #include "flow/RunStats.h"
 #include "inventory/InventoryManager.h"
 #include "inventory/MoneyController.h"
-#include "Singleton.h"
 
 namespace game {
 

@@ -29,7 +29,7 @@ public:
     engine::Ref<EquipAttribute> equipAttribute;
     engine::Ref<MoneyController> moneyController;  // authored with the scene
     bool isDeath = false;
-    std::string currentEnemyLevel;  // empty until the first choice
+    std::string currentEnemyLevel;                  // empty until the first choice
     engine::Ref<engine::GameObject> game通关Panel;  // authored with the scene
 
     // Store the reference, replacing any earlier one (callers pass themselves).

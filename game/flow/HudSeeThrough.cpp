@@ -34,7 +34,8 @@ void HudSeeThrough::Update() {
     points.clear();
     if (camera)
         for (engine::GameObject* o : world().objects()) {
-            if (o->tag() != "Item" || o->destroyed() || !o->activeInHierarchy() || !o->getComponent<ItemWorld>()) continue;
+            if (o->tag() != "Item" || o->destroyed() || !o->activeInHierarchy() || !o->getComponent<ItemWorld>())
+                continue;
             const glm::vec3 p = o->transform().position();
             for (float h : {0.3f, labelHeight}) {
                 const glm::vec3 s = camera->worldToScreenPoint(p + glm::vec3(0.0f, h, 0.0f), screen);

@@ -21,7 +21,7 @@ class HudSeeThrough : public engine::Component {
 public:
     // ---- authored: the widgets that fade; each gets a canvas group
     std::vector<engine::Ref<engine::GameObject>> widgets;
-    float seeThrough = 0.4f;  // alpha over a drop
+    float seeThrough = 0.4f;    // alpha over a drop
     float labelHeight = 1.35f;  // world units above a drop where its label sits
 
     void Start() override;

@@ -36,7 +36,8 @@ FightOutlook outlook(const DataPlayer& hero, long long enemyHp, long long enemyA
 FightOutlook OutlookAt(const DataPlayer& hero, int level, const std::vector<GradeThreat>& grades) {
     if (grades.empty()) return {};
     // Levels 1 and 10 field grade 1, 20 and 30 grade 2, and so on.
-    const std::size_t grade = std::min<std::size_t>(static_cast<std::size_t>(std::max(level, 1) / 20), grades.size() - 1);
+    const std::size_t grade =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(level, 1) / 20), grades.size() - 1);
     const GradeThreat& g = grades[grade];
     const int critical = level >= 80 ? 20 : g.criticalChance;
     return outlook(hero, ScaleEnemyHp(level), ScaleEnemyStat(g.attack, level), ScaleEnemyStat(g.defence, level),
@@ -96,7 +97,8 @@ void LevelAdvisor::Update() {
         t->text = "推荐第 1 关：先在这里升级、收集装备，再去强化";
         return;
     }
-    t->text = "推荐第 " + advised + " 关：约 " + std::to_string(o.blowsToFell) + " 击打倒一个敌人，能扛住三个敌人一起进攻";
+    t->text =
+        "推荐第 " + advised + " 关：约 " + std::to_string(o.blowsToFell) + " 击打倒一个敌人，能扛住三个敌人一起进攻";
 }
 
 // ---------------------------------------------------------------- the battle's outcome

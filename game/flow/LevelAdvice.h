@@ -19,10 +19,10 @@ namespace game {
 
 // The hardest numbers of one enemy grade's templates, before level scaling.
 struct GradeThreat {
-    int attack = 0;             // highest authored attack
-    int defence = 0;            // highest authored defence
-    float attackInterval = 1;   // shortest seconds between two attacks
-    int criticalChance = 0;     // highest authored per cent
+    int attack = 0;            // highest authored attack
+    int defence = 0;           // highest authored defence
+    float attackInterval = 1;  // shortest seconds between two attacks
+    int criticalChance = 0;    // highest authored per cent
 };
 
 // The boss, which keeps its authored numbers.
@@ -34,9 +34,9 @@ struct BossThreat {
 
 // How a fight at one level would go for the hero.
 struct FightOutlook {
-    long long blowsToFell = 0;    // the hero's blows for one enemy
-    double secondsToFell = 0;     // at the hero's attack interval
-    double damageTaken = 0;       // from `attackers` enemies in that time
+    long long blowsToFell = 0;  // the hero's blows for one enemy
+    double secondsToFell = 0;   // at the hero's attack interval
+    double damageTaken = 0;     // from `attackers` enemies in that time
     bool suits = false;
 };
 
@@ -69,7 +69,7 @@ public:
         engine::Ref<engine::GameObject> won;      // shown once the level is won
         engine::Ref<engine::GameObject> advised;  // shown on the recommended level
     };
-    std::vector<Marks> marks;                 // authored, one per button
+    std::vector<Marks> marks;                  // authored, one per button
     engine::Ref<engine::ui::Text> textAdvice;  // authored: the reason
 
     void Update() override;

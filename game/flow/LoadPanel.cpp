@@ -30,8 +30,7 @@ engine::Routine LoadPanel::ProgressBar() {
         slider = loadSlider.get();
         if (!slider) co_return;
         slider->setValue(slider->value() + world().deltaTime());
-        if (auto* text = loadText.get())
-            text->text = std::to_string(static_cast<int>(slider->value() * 100.0f)) + "%";
+        if (auto* text = loadText.get()) text->text = std::to_string(static_cast<int>(slider->value() * 100.0f)) + "%";
     }
     startRoutine(LoadScene(), "LoadScene");
 }

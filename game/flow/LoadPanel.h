@@ -7,8 +7,8 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "engine/ui/Widgets.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Widgets.h"
 
 namespace game {
 

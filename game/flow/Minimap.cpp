@@ -147,7 +147,8 @@ void Minimap::pointArrow(const glm::vec3* boss) {
                 const float k = canvas ? canvas->scaleFactor() : 1.0f;
                 const glm::vec2 half = glm::max(centre - glm::vec2(arrowMargin * k), glm::vec2(1.0f));
                 // Out along d until the first edge of the inset rectangle.
-                const float t = std::min(half.x / std::max(std::abs(d.x), 1e-3f), half.y / std::max(std::abs(d.y), 1e-3f));
+                const float t =
+                    std::min(half.x / std::max(std::abs(d.x), 1e-3f), half.y / std::max(std::abs(d.y), 1e-3f));
                 at = centre + d * t;
                 turn = std::atan2(-d.x, d.y);  // from straight up, anticlockwise
                 show = true;
@@ -181,10 +182,8 @@ void Minimap::OnPointerClick(engine::ui::PointerEventData& data) {
             nearest = o;
         }
     }
-    if (nearest)
-        hero->MoveForItem(nearest);
-    else
-        hero->MoveForMouse(worldPoint(map));
+    if (nearest) hero->MoveForItem(nearest);
+    else hero->MoveForMouse(worldPoint(map));
 }
 
 }  // namespace game

@@ -37,22 +37,22 @@ public:
     using SpritePtr = std::shared_ptr<const engine::Sprite>;
 
     // ---- authored
-    engine::Ref<engine::GameObject> field;      // the map area; its rectangle is the floor below
-    engine::Ref<engine::ui::Text> goal;         // the goal line
-    engine::Ref<engine::ui::Image> bossArrow;   // on the battle HUD; points up when not turned
-    glm::vec2 floorMin{-48.0f, -50.0f};         // world x, z of the walkable floor's corners
+    engine::Ref<engine::GameObject> field;     // the map area; its rectangle is the floor below
+    engine::Ref<engine::ui::Text> goal;        // the goal line
+    engine::Ref<engine::ui::Image> bossArrow;  // on the battle HUD; points up when not turned
+    glm::vec2 floorMin{-48.0f, -50.0f};        // world x, z of the walkable floor's corners
     glm::vec2 floorMax{48.0f, 48.0f};
     SpritePtr heroMark, enemyMark, bossMark;
-    std::array<SpritePtr, 6> gradeMarks;        // by grade 1..5 (0 unused)
-    std::array<glm::vec4, 6> gradeColours{};    // by grade 1..5
+    std::array<SpritePtr, 6> gradeMarks;      // by grade 1..5 (0 unused)
+    std::array<glm::vec4, 6> gradeColours{};  // by grade 1..5
     glm::vec4 heroColour{0.45f, 0.85f, 1.0f, 1.0f};
     glm::vec4 enemyColour{0.95f, 0.25f, 0.18f, 1.0f};
     glm::vec4 bossColour{0.75f, 0.30f, 1.0f, 1.0f};
-    float heroSize = 26.0f;   // marks' sizes in canvas units
+    float heroSize = 26.0f;  // marks' sizes in canvas units
     float enemySize = 13.0f;
     float bossSize = 34.0f;
     float dropSize = 22.0f;
-    float tapRadius = 22.0f;  // how near a drop's mark a tap must land, in canvas units
+    float tapRadius = 22.0f;    // how near a drop's mark a tap must land, in canvas units
     float arrowMargin = 70.0f;  // the boss arrow's distance from the screen's edge, in canvas units
 
     void Update() override;
@@ -94,7 +94,7 @@ private:
     };
 
     std::vector<Mark> marks_;
-    std::vector<Pending> pending_;  // kept to reuse its storage
+    std::vector<Pending> pending_;                             // kept to reuse its storage
     std::vector<engine::Ref<engine::GameObject>> dropsShown_;  // the drops behind the marks, for taps
     std::vector<glm::vec2> dropPoints_;
     engine::Ref<PlayerController> hero_;  // the battle's hero: a new one is a new battle

@@ -26,10 +26,8 @@ void PauseController::Update() {
     if (auto* b = pauseButton.get())
         if (b->gameObject().activeSelf() == dead) b->gameObject().setActive(!dead);
     if (world().input().keyDown(engine::Key::P)) {
-        if (isOpen())
-            Continue();
-        else
-            Open();
+        if (isOpen()) Continue();
+        else Open();
     }
 }
 

@@ -22,7 +22,7 @@ class Button回城;
 class PauseController : public engine::Component {
 public:
     // ---- authored
-    engine::Ref<engine::GameObject> pausePanel;  // full screen, above everything; hidden
+    engine::Ref<engine::GameObject> pausePanel;   // full screen, above everything; hidden
     engine::Ref<engine::ui::Button> pauseButton;  // in the battle HUD
     engine::Ref<engine::ui::Button> btContinue;   // 继续
     engine::Ref<engine::ui::Button> btHome;       // 回城

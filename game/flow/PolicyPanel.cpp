@@ -91,7 +91,8 @@ void PolicyPanel::redraw() {
         t->text = out;
     }
     if (engine::ui::Text* p = position.get())
-        p->text = "第 " + std::to_string(first + 1) + "-" + std::to_string(end) + " 行 / 共 " + std::to_string(total) + " 行";
+        p->text =
+            "第 " + std::to_string(first + 1) + "-" + std::to_string(end) + " 行 / 共 " + std::to_string(total) + " 行";
 }
 
 }  // namespace game

@@ -63,8 +63,7 @@ void SettingsPanel::RestoreDefaults() {
     // deletion after them leaves the preferences as the D key leaves them.
     for (const auto& v : volumes)
         if (auto* s = v.get()) s->setValue(kDefaultVolume);
-    if (GameManager* gm = GameManager::Instance.get())
-        gm->DeletePreferences();
+    if (GameManager* gm = GameManager::Instance.get()) gm->DeletePreferences();
     else {
         world().prefs().deleteAll();
         world().prefs().save();

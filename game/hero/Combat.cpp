@@ -1,9 +1,9 @@
 // The hero's side of combat resolution and levelling (PlayerController).
+#include "hero/Combat.h"
 #include "audio/AudioManager.h"
 #include "engine/Pool.h"
 #include "engine/World.h"
 #include "flow/GameManager.h"
-#include "hero/Combat.h"
 #include "hero/EnemyLink.h"
 #include "hero/EquipAttribute.h"
 #include "hero/HealthBar.h"
@@ -33,7 +33,8 @@ void PlayerController::Damage计算(PlayerList& listDataPlayer, EnemyList& listD
     engine::GameObject* target = targetEnemyFOrAuto.get();
     // 2. A critical blow staggers the enemy.
     if (attacker.IsCritical() && target)
-        if (engine::Animator* enemyAnimator = target->getComponent<engine::Animator>()) enemyAnimator->setTrigger("Hit");
+        if (engine::Animator* enemyAnimator = target->getComponent<engine::Animator>())
+            enemyAnimator->setTrigger("Hit");
     // 3, 4. The number and the spark (and the smack of the blow).
     Damage飘字(static_cast<float>(damage));
     HitEffectForEnemy();

@@ -11,8 +11,8 @@ namespace game {
 
 class HealthBar : public engine::Component {
 public:
-    engine::Ref<engine::Camera> mainCamera;     // the camera of "Main Camera"
-    engine::Ref<engine::ui::Image> barImage;    // the image on child 1
+    engine::Ref<engine::Camera> mainCamera;   // the camera of "Main Camera"
+    engine::Ref<engine::ui::Image> barImage;  // the image on child 1
 
     void Awake() override;
     void Update() override;

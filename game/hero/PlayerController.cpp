@@ -174,7 +174,8 @@ engine::Routine PlayerController::判断是否达到攻击距离() {
 void PlayerController::InitData() {
     const DataPlayer* record = hero();
     HealthBar* bar = healthBar.get();
-    if (record && bar) bar->UpdateHealthBar(static_cast<float>(record->CurrentHp()), static_cast<float>(record->MaxHp()));
+    if (record && bar)
+        bar->UpdateHealthBar(static_cast<float>(record->CurrentHp()), static_cast<float>(record->MaxHp()));
 }
 
 void PlayerController::AnimationChange() {
@@ -191,10 +192,8 @@ void PlayerController::AutoAttack() {
     DataPlayer* record = hero();
     if (!a || !record) return;
     // At rest (arrived, or no path) the hero fights by itself; a walk it was told to make goes on.
-    if (std::abs(a->remainingDistance()) <= kArriveDistance)
-        isAutoAttack = true;
-    else if (!isAutoAttack)
-        return;
+    if (std::abs(a->remainingDistance()) <= kArriveDistance) isAutoAttack = true;
+    else if (!isAutoAttack) return;
 
     engine::World& w = world();
     // Valid until the next query; nothing below queries again.

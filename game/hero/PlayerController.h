@@ -42,13 +42,13 @@ class PlayerController : public engine::Component {
 public:
     // The range-check routine's name, and distances in world units.
     static constexpr const char* kRangeRoutine = "判断是否达到攻击距离";
-    static constexpr float kSearchRadius = 3.0f;     // auto-attack search around the hero
-    static constexpr float kArriveDistance = 0.1f;   // remaining path distance that counts as at rest
-    static constexpr float kHitEffectLife = 0.5f;    // seconds
-    static constexpr float kHealEffectLife = 2.0f;   // seconds
+    static constexpr float kSearchRadius = 3.0f;    // auto-attack search around the hero
+    static constexpr float kArriveDistance = 0.1f;  // remaining path distance that counts as at rest
+    static constexpr float kHitEffectLife = 0.5f;   // seconds
+    static constexpr float kHealEffectLife = 2.0f;  // seconds
 
     // ---- fields, in declaration order
-    engine::Ref<HealthBar> healthBar;               // on child "Canvas_HealthBar"
+    engine::Ref<HealthBar> healthBar;  // on child "Canvas_HealthBar"
     engine::Ref<engine::Animator> ani;
     engine::Ref<engine::NavMeshAgent> agent;
     engine::Ref<engine::BoxCollider> boxCollider;   // switched off at death
@@ -56,14 +56,14 @@ public:
     std::shared_ptr<engine::Prefab> damagePrefab;
     std::shared_ptr<engine::Prefab> hitPrefab;
     std::shared_ptr<engine::Prefab> 回血Prefab;
-    engine::Ref<engine::GameObject> 回血Tf;         // authored: where the healing effect attaches
+    engine::Ref<engine::GameObject> 回血Tf;               // authored: where the healing effect attaches
     engine::Ref<engine::GameObject> targetEnemyForMouse;  // tapped enemy being approached
     engine::Ref<engine::GameObject> targetEnemyFOrAuto;   // engaged enemy
     engine::Ref<engine::GameObject> targetItem;           // item being fetched
-    float baseAttackTime = 0.0f;  // cooldown, seconds; a swing may start only below 0
+    float baseAttackTime = 0.0f;                          // cooldown, seconds; a swing may start only below 0
     bool isAutoAttack = false;
-    engine::Ref<engine::GameObject> weaponTf;       // authored: the sword hand
-    engine::Ref<engine::GameObject> shieldTf;       // authored: the shield holder
+    engine::Ref<engine::GameObject> weaponTf;  // authored: the sword hand
+    engine::Ref<engine::GameObject> shieldTf;  // authored: the shield holder
 
     // ---- lifecycle
     // Finds its parts, subscribes to the router, registers with the camera and the game manager.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/World.h"
 #include "Singleton.h"
+#include "engine/World.h"
 
 namespace game {
 

@@ -19,8 +19,8 @@ public:
     // The live follow camera, or none.
     static engine::Ref<CameraController> Instance;
 
-    engine::Ref<engine::GameObject> playerTf;          // the followed object; none until registered
-    glm::vec3 offset{0.0f, 10.0f, -10.0f};            // camera position relative to it
+    engine::Ref<engine::GameObject> playerTf;  // the followed object; none until registered
+    glm::vec3 offset{0.0f, 10.0f, -10.0f};     // camera position relative to it
 
     // Follows this transform from now on, replacing any earlier one.
     void RigisterPlayer(engine::Transform& player);

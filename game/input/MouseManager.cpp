@@ -1,5 +1,6 @@
 #include "input/MouseManager.h"
 
+#include "Singleton.h"
 #include "content/HomeCanvas.h"
 #include "engine/Camera.h"
 #include "engine/Pool.h"
@@ -7,7 +8,6 @@
 #include "engine/physics/Physics.h"
 #include "flow/GameManager.h"
 #include "input/ClickUI.h"
-#include "Singleton.h"
 
 namespace game {
 
@@ -33,7 +33,8 @@ void MouseManager::Start() {
     engine::Transform* hud = canvas ? canvas->transform().find(kHudName) : nullptr;
     engine::Transform* stick = hud ? hud->find(kJoystickName) : nullptr;
     joystick = stick ? stick->gameObject().getComponent<engine::ui::Joystick>() : nullptr;
-    if (!joystick) world().log().warning(std::string("MouseManager: no joystick at ") + kJoystickPath + "; input is off");
+    if (!joystick)
+        world().log().warning(std::string("MouseManager: no joystick at ") + kJoystickPath + "; input is off");
 }
 
 void MouseManager::Update() {
@@ -47,10 +48,8 @@ void MouseManager::PlayerMove() {
     if (!stick) return;
     horizontal = stick->horizontal();
     vertical = stick->vertical();
-    if (horizontal != 0.0f || vertical != 0.0f)
-        MoveForKeyboard();
-    else
-        MoveForMouse();
+    if (horizontal != 0.0f || vertical != 0.0f) MoveForKeyboard();
+    else MoveForMouse();
 }
 
 void MouseManager::MoveForKeyboard() {

@@ -33,10 +33,10 @@ public:
     // The live router, or none.
     static engine::Ref<MouseManager> Instance;
 
-    engine::ui::Event<glm::vec3> OnMouseClick;               // world point of a ground tap
-    engine::ui::Event<glm::vec3> OnKeyboardClick;            // (horizontal, 0, vertical) while deflected
-    engine::ui::Event<engine::GameObject*> OnEnemyClick;     // the tapped enemy object
-    engine::ui::Event<engine::GameObject*> OnItemClick;      // the tapped item object
+    engine::ui::Event<glm::vec3> OnMouseClick;            // world point of a ground tap
+    engine::ui::Event<glm::vec3> OnKeyboardClick;         // (horizontal, 0, vertical) while deflected
+    engine::ui::Event<engine::GameObject*> OnEnemyClick;  // the tapped enemy object
+    engine::ui::Event<engine::GameObject*> OnItemClick;   // the tapped item object
 
     std::shared_ptr<engine::Prefab> arrayGo;  // the click marker template (authored)
     engine::Ray ray;                          // the last pointer ray

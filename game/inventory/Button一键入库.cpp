@@ -10,9 +10,10 @@ namespace game {
 
 void Button一键入库::Start() {
     bt一键入库 = gameObject().getComponent<engine::ui::Button>();
-    if (engine::ui::Button* b = bt一键入库.get()) b->onClick.addListener([self = engine::Ref<Button一键入库>(this)] {
-        if (Button一键入库* c = self.get()) c->OnButton一键入库();
-    });
+    if (engine::ui::Button* b = bt一键入库.get())
+        b->onClick.addListener([self = engine::Ref<Button一键入库>(this)] {
+            if (Button一键入库* c = self.get()) c->OnButton一键入库();
+        });
 }
 
 void Button一键入库::OnButton一键入库() {

@@ -41,17 +41,20 @@ const glm::vec4 kStarOn{1.0f, 1.0f, 1.0f, 1.0f};
 
 int HealAmountOf(int attribute, int maxHp) {
     const float amount = static_cast<float>(attribute) / 100.0f * static_cast<float>(maxHp);
-    if (!(std::abs(amount) < 2147483520.0f)) return amount > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    if (!(std::abs(amount) < 2147483520.0f))
+        return amount > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
     return static_cast<int>(amount);
 }
 
 void InfoPanel::Start() {
-    if (engine::ui::Button* b = btEquip.get()) b->onClick.addListener([self = engine::Ref<InfoPanel>(this)] {
-        if (InfoPanel* p = self.get()) p->OnButtonEquip();
-    });
-    if (engine::ui::Button* b = btShop.get()) b->onClick.addListener([self = engine::Ref<InfoPanel>(this)] {
-        if (InfoPanel* p = self.get()) p->OnButtonShop();
-    });
+    if (engine::ui::Button* b = btEquip.get())
+        b->onClick.addListener([self = engine::Ref<InfoPanel>(this)] {
+            if (InfoPanel* p = self.get()) p->OnButtonEquip();
+        });
+    if (engine::ui::Button* b = btShop.get())
+        b->onClick.addListener([self = engine::Ref<InfoPanel>(this)] {
+            if (InfoPanel* p = self.get()) p->OnButtonShop();
+        });
 }
 
 std::shared_ptr<DataSlot>* InfoPanel::shown() const {
@@ -143,7 +146,10 @@ void InfoPanel::RefreshUI() {
         t->color = grade;
     }
     const bool equippable = equipPositionOf(type) >= 0;
-    setText(textKind, "种类:" + itemKindName(item) + (type == kPotionType ? "" : equippable ? "  可装备" : "  不可装备"));
+    setText(textKind, "种类:" + itemKindName(item) +
+                          (type == kPotionType ? ""
+                           : equippable        ? "  可装备"
+                                               : "  不可装备"));
     RefreshComparison(item);
 }
 
@@ -151,8 +157,8 @@ void InfoPanel::RefreshComparison(const DataItem& item) {
     const SlotHolder* h = currentSlotHolder.get();
     const DataManager* dm = DataManager::Instance.get();
     const int position = equipPositionOf(item.Type());
-    const bool compare = h && dm && position >= 0 && !IsEquipSlot(h->slotType) &&
-                         position < static_cast<int>(dm->listDataEquip.size());
+    const bool compare =
+        h && dm && position >= 0 && !IsEquipSlot(h->slotType) && position < static_cast<int>(dm->listDataEquip.size());
     if (engine::GameObject* column = compareGo.get()) column->setActive(compare);
     if (!compare) return;
     const auto& wornEntry = dm->listDataEquip[static_cast<std::size_t>(position)];
@@ -267,10 +273,8 @@ void InfoPanel::UsableBloodBottle() {
 void InfoPanel::OnButtonShop() {
     const SlotHolder* h = currentSlotHolder.get();
     if (!h) return;
-    if (h->slotType == SlotType::Knapsack)
-        moveToFirstEmpty(SlotType::Shop, "商店满了");
-    else
-        moveToFirstEmpty(SlotType::Knapsack, "背包满了");
+    if (h->slotType == SlotType::Knapsack) moveToFirstEmpty(SlotType::Shop, "商店满了");
+    else moveToFirstEmpty(SlotType::Knapsack, "背包满了");
 }
 
 void InfoPanel::moveToFirstEmpty(SlotType to, const char* fullLine) {

@@ -45,15 +45,15 @@ public:
     engine::Ref<SlotHolder> currentSlotHolder;
 
     // ---- authored additions: what the item is, and how it compares with the worn one
-    engine::Ref<engine::ui::Text> textName;   // shown name, in its grade's colour
-    engine::Ref<engine::ui::Text> textKind;   // kind, and 可装备 or 不可装备
-    engine::Ref<engine::GameObject> compareGo;          // the worn item's column; hidden without a comparison
-    engine::Ref<engine::ui::Text> textWornName;         // under the caption 已装备: "钢剑 ★★★", or "未装备"
-    engine::Ref<engine::ui::Text> textWornAttribute;    // the worn item's main attribute
-    engine::Ref<engine::ui::Text> textWorn暴击率;       // the worn item's critical chance
-    engine::Ref<engine::ui::Text> textDiffAttribute;    // "攻击力 +15": the shown item minus the worn one
-    engine::Ref<engine::ui::Text> textDiff暴击率;       // "暴击率 -1"
-    std::array<glm::vec4, 6> gradeColours{};  // by star, 0 (none) to 5
+    engine::Ref<engine::ui::Text> textName;           // shown name, in its grade's colour
+    engine::Ref<engine::ui::Text> textKind;           // kind, and 可装备 or 不可装备
+    engine::Ref<engine::GameObject> compareGo;        // the worn item's column; hidden without a comparison
+    engine::Ref<engine::ui::Text> textWornName;       // under the caption 已装备: "钢剑 ★★★", or "未装备"
+    engine::Ref<engine::ui::Text> textWornAttribute;  // the worn item's main attribute
+    engine::Ref<engine::ui::Text> textWorn暴击率;     // the worn item's critical chance
+    engine::Ref<engine::ui::Text> textDiffAttribute;  // "攻击力 +15": the shown item minus the worn one
+    engine::Ref<engine::ui::Text> textDiff暴击率;     // "暴击率 -1"
+    std::array<glm::vec4, 6> gradeColours{};          // by star, 0 (none) to 5
     glm::vec4 gainColour{0.35f, 0.9f, 0.35f, 1.0f};
     glm::vec4 lossColour{0.95f, 0.35f, 0.3f, 1.0f};
     glm::vec4 evenColour{0.85f, 0.85f, 0.85f, 1.0f};

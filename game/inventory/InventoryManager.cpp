@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "Singleton.h"
 #include "data/DataManager.h"
 #include "engine/World.h"
+#include "input/ClickUI.h"
 #include "inventory/InfoPanel.h"
 #include "inventory/SlotLists.h"
-#include "input/ClickUI.h"
-#include "Singleton.h"
 
 namespace game {
 
@@ -44,7 +44,7 @@ void InventoryManager::OnDestroy() {
 // ---------------------------------------------------------------- storing loot
 
 void InventoryManager::SaveDataToKnapsack总逻辑(const DataItemRef& newDataItem,
-                                                 engine::Ref<engine::GameObject> tempItem) {
+                                                engine::Ref<engine::GameObject> tempItem) {
     engine::GameObject* object = present(tempItem);
     if (!newDataItem || !object) return;
     if (!newDataItem->IsStackable()) {
@@ -124,12 +124,12 @@ bool InventoryManager::IsClickUI(glm::vec2 screenPoint) { return game::IsClickUI
 
 Container* InventoryManager::ContainerOf(SlotType type) const {
     switch (type) {
-    case SlotType::Shop: return shopContainer.get();
-    case SlotType::Knapsack: return knapsackContainer.get();
-    case SlotType::Action: return actionContainer.get();
-    case SlotType::强化: return 强化Container.get();
-    case SlotType::打造: return 打造Container.get();
-    default: return IsEquipSlot(type) ? equipContainer.get() : nullptr;
+        case SlotType::Shop: return shopContainer.get();
+        case SlotType::Knapsack: return knapsackContainer.get();
+        case SlotType::Action: return actionContainer.get();
+        case SlotType::强化: return 强化Container.get();
+        case SlotType::打造: return 打造Container.get();
+        default: return IsEquipSlot(type) ? equipContainer.get() : nullptr;
     }
 }
 

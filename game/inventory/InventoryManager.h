@@ -27,7 +27,7 @@ class InventoryManager : public engine::Component {
 public:
     // One drag, from its start to its end.
     struct DragData {
-        engine::Ref<SlotHolder> originalHolder;                  // the slot whose item is dragged
+        engine::Ref<SlotHolder> originalHolder;                 // the slot whose item is dragged
         engine::Ref<engine::ui::RectTransform> originalParent;  // the item view's parent before the drag
     };
 

@@ -15,39 +15,38 @@ namespace game {
 void ItemClick::Start() {
     currentSlotHolder = gameObject().getComponentInParent<SlotHolder>();
     btItem = gameObject().getComponent<engine::ui::Button>();
-    if (engine::ui::Button* b = btItem.get()) b->onClick.addListener([self = engine::Ref<ItemClick>(this)] {
-        ItemClick* c = self.get();
-        if (!c) return;
-        // A long press has shown the panel already; it does nothing more.
-        if (auto* touch = c->gameObject().getComponent<ItemTouch>(); touch && touch->TakeLongPress()) return;
-        if (const SlotHolder* h = c->currentSlotHolder.get()) c->OnButtonClick(h->slotType);
-    });
+    if (engine::ui::Button* b = btItem.get())
+        b->onClick.addListener([self = engine::Ref<ItemClick>(this)] {
+            ItemClick* c = self.get();
+            if (!c) return;
+            // A long press has shown the panel already; it does nothing more.
+            if (auto* touch = c->gameObject().getComponent<ItemTouch>(); touch && touch->TakeLongPress()) return;
+            if (const SlotHolder* h = c->currentSlotHolder.get()) c->OnButtonClick(h->slotType);
+        });
 }
 
 void ItemClick::OnButtonClick(SlotType slotType) {
     switch (slotType) {
-    case SlotType::Action:
-        UsableBloodBottle();
-        return;
-    case SlotType::Shop:
-    case SlotType::Knapsack:
-    case SlotType::Sword:
-    case SlotType::Shield:
-    case SlotType::Helmet:
-    case SlotType::Glove:
-    case SlotType::Armor:
-    case SlotType::Boot:
-    case SlotType::强化:
-    case SlotType::打造: {
-        InventoryManager* im = InventoryManager::Instance.get();
-        InfoPanel* panel = im ? im->infoPanel.get() : nullptr;
-        if (!panel) return;
-        panel->gameObject().setActive(true);
-        panel->currentSlotHolder = currentSlotHolder;
-        panel->SetButton();
-        panel->RefreshUI();
-        return;
-    }
+        case SlotType::Action: UsableBloodBottle(); return;
+        case SlotType::Shop:
+        case SlotType::Knapsack:
+        case SlotType::Sword:
+        case SlotType::Shield:
+        case SlotType::Helmet:
+        case SlotType::Glove:
+        case SlotType::Armor:
+        case SlotType::Boot:
+        case SlotType::强化:
+        case SlotType::打造: {
+            InventoryManager* im = InventoryManager::Instance.get();
+            InfoPanel* panel = im ? im->infoPanel.get() : nullptr;
+            if (!panel) return;
+            panel->gameObject().setActive(true);
+            panel->currentSlotHolder = currentSlotHolder;
+            panel->SetButton();
+            panel->RefreshUI();
+            return;
+        }
     }
 }
 

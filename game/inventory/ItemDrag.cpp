@@ -80,36 +80,33 @@ void ItemDrag::DropOn(SlotHolder& holder) {
     const std::string draggedType = dragged ? ItemOf(**dragged).Type() : std::string();
     const SlotType to = target->slotType;
     switch (to) {
-    case SlotType::Shop:
-        // Whatever comes back from the shelf must fit the slot it lands in:
-        // a shelf of potions never swaps into an equipment slot.
-        if (!aimed || SlotAccepts(source->slotType, **aimed))
-            SwapItem();
-        else if (AudioManager* audio = AudioManager::Instance.get())
-            audio->Error();
-        break;
-    case SlotType::Knapsack:
-        if (source->slotType == SlotType::Knapsack || (aimed && draggedType == ItemOf(**aimed).Type()) ||
-            (aimed && (*aimed)->Count() == 0))
-            SwapItem();
-        else
-            world().log().info("类型不一至 不能交换");
-        break;
-    case SlotType::Action:
-        if (CheckTypeCurrent(kPotionType)) SwapItem();
-        break;
-    case SlotType::Sword:
-    case SlotType::Shield:
-    case SlotType::Helmet:
-    case SlotType::Glove:
-    case SlotType::Armor:
-    case SlotType::Boot:
-        if (CheckTypeCurrent(EquipTypeOf(to))) SwapItem();
-        break;
-    case SlotType::强化:
-    case SlotType::打造:
-        if (source->slotType == SlotType::Knapsack && draggedType != kPotionType) SwapItem();
-        break;
+        case SlotType::Shop:
+            // Whatever comes back from the shelf must fit the slot it lands in:
+            // a shelf of potions never swaps into an equipment slot.
+            if (!aimed || SlotAccepts(source->slotType, **aimed)) SwapItem();
+            else if (AudioManager* audio = AudioManager::Instance.get()) audio->Error();
+            break;
+        case SlotType::Knapsack:
+            if (source->slotType == SlotType::Knapsack || (aimed && draggedType == ItemOf(**aimed).Type()) ||
+                (aimed && (*aimed)->Count() == 0))
+                SwapItem();
+            else world().log().info("类型不一至 不能交换");
+            break;
+        case SlotType::Action:
+            if (CheckTypeCurrent(kPotionType)) SwapItem();
+            break;
+        case SlotType::Sword:
+        case SlotType::Shield:
+        case SlotType::Helmet:
+        case SlotType::Glove:
+        case SlotType::Armor:
+        case SlotType::Boot:
+            if (CheckTypeCurrent(EquipTypeOf(to))) SwapItem();
+            break;
+        case SlotType::强化:
+        case SlotType::打造:
+            if (source->slotType == SlotType::Knapsack && draggedType != kPotionType) SwapItem();
+            break;
     }
     source->RefreshData();
     target->RefreshData();
@@ -130,10 +127,8 @@ bool ItemDrag::CheckTypeCurrent(std::string_view type) {
     std::shared_ptr<DataSlot>* dragged = entryOf(currentSlotHolder);
     const bool match = dragged && ItemOf(**dragged).Type() == type;
     if (AudioManager* audio = AudioManager::Instance.get()) {
-        if (match)
-            audio->装备穿戴();
-        else
-            audio->Error();
+        if (match) audio->装备穿戴();
+        else audio->Error();
     }
     return match;
 }

@@ -1,5 +1,5 @@
-#include "data/Catalogue.h"
 #include "inventory/ItemNames.h"
+#include "data/Catalogue.h"
 
 #include <algorithm>
 
@@ -13,11 +13,10 @@ struct Kind {
 };
 
 // The six with a slot come in the equipment list's order.
-constexpr Kind kKinds[] = {{"Sword", "剑", "攻击力", 0},    {"Glove", "手套", "攻击力", 1},
-                           {"Shield", "盾", "防御力", 2},   {"Armor", "甲", "防御力", 3},
-                           {"Helmet", "盔", "生命值", 4},   {"Boot", "靴", "生命值", 5},
-                           {"Axe", "斧", "攻击力", -1},     {"Bow", "弓", "攻击力", -1},
-                           {"Hammer", "锤", "攻击力", -1},  {"Staff", "杖", "攻击力", -1}};
+constexpr Kind kKinds[] = {{"Sword", "剑", "攻击力", 0}, {"Glove", "手套", "攻击力", 1}, {"Shield", "盾", "防御力", 2},
+                           {"Armor", "甲", "防御力", 3}, {"Helmet", "盔", "生命值", 4},  {"Boot", "靴", "生命值", 5},
+                           {"Axe", "斧", "攻击力", -1},  {"Bow", "弓", "攻击力", -1},    {"Hammer", "锤", "攻击力", -1},
+                           {"Staff", "杖", "攻击力", -1}};
 constexpr std::string_view kMaterials[] = {"木", "铁", "钢", "秘银", "黄金"};
 
 const Kind* kindOf(std::string_view type) {

@@ -6,17 +6,17 @@ namespace game {
 
 SlotList DataManager::*ListMemberOf(SlotType type) {
     switch (type) {
-    case SlotType::Shop: return &DataManager::listDataShop;
-    case SlotType::Knapsack: return &DataManager::listDataKnapsack;
-    case SlotType::Action: return &DataManager::listDataAction;
-    case SlotType::Sword:
-    case SlotType::Shield:
-    case SlotType::Helmet:
-    case SlotType::Glove:
-    case SlotType::Armor:
-    case SlotType::Boot: return &DataManager::listDataEquip;
-    case SlotType::强化: return &DataManager::listData强化;
-    case SlotType::打造: return &DataManager::listData打造;
+        case SlotType::Shop: return &DataManager::listDataShop;
+        case SlotType::Knapsack: return &DataManager::listDataKnapsack;
+        case SlotType::Action: return &DataManager::listDataAction;
+        case SlotType::Sword:
+        case SlotType::Shield:
+        case SlotType::Helmet:
+        case SlotType::Glove:
+        case SlotType::Armor:
+        case SlotType::Boot: return &DataManager::listDataEquip;
+        case SlotType::强化: return &DataManager::listData强化;
+        case SlotType::打造: return &DataManager::listData打造;
     }
     return nullptr;
 }
@@ -25,13 +25,13 @@ bool IsEquipSlot(SlotType type) { return !EquipTypeOf(type).empty(); }
 
 std::string_view EquipTypeOf(SlotType type) {
     switch (type) {
-    case SlotType::Sword: return "Sword";
-    case SlotType::Shield: return "Shield";
-    case SlotType::Helmet: return "Helmet";
-    case SlotType::Glove: return "Glove";
-    case SlotType::Armor: return "Armor";
-    case SlotType::Boot: return "Boot";
-    default: return {};
+        case SlotType::Sword: return "Sword";
+        case SlotType::Shield: return "Shield";
+        case SlotType::Helmet: return "Helmet";
+        case SlotType::Glove: return "Glove";
+        case SlotType::Armor: return "Armor";
+        case SlotType::Boot: return "Boot";
+        default: return {};
     }
 }
 
@@ -40,10 +40,10 @@ bool SlotAccepts(SlotType type, const DataSlot& entry) {
     const std::string& itemType = ItemOf(entry).Type();
     if (IsEquipSlot(type)) return itemType == EquipTypeOf(type);
     switch (type) {
-    case SlotType::Action: return itemType == kPotionType;
-    case SlotType::强化:
-    case SlotType::打造: return itemType != kPotionType;
-    default: return true;
+        case SlotType::Action: return itemType == kPotionType;
+        case SlotType::强化:
+        case SlotType::打造: return itemType != kPotionType;
+        default: return true;
     }
 }
 

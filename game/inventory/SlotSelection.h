@@ -21,11 +21,11 @@ namespace game {
 
 class SlotSelection : public engine::Component {
 public:
-    engine::Ref<InfoPanel> infoPanel;  // authored: the panel slot taps open
+    engine::Ref<InfoPanel> infoPanel;                         // authored: the panel slot taps open
     std::vector<engine::Ref<engine::GameObject>> sidePanels;  // authored: shop, enhance, forge
     glm::vec2 alonePosition{0.0f};   // authored: the panel's anchored position without a side panel
     glm::vec2 besidePosition{0.0f};  // authored: beside a side panel
-    float besideMinLeft = 0.0f;       // authored: the least left edge (parent units) the panel may have beside
+    float besideMinLeft = 0.0f;      // authored: the least left edge (parent units) the panel may have beside
 
     void LateUpdate() override;
 

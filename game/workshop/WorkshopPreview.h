@@ -22,8 +22,8 @@ std::string ForgePreview(const DataItem& item);
 class WorkshopPreview : public engine::Component {
 public:
     enum class Kind { Enhance, Forge };
-    Kind kind = Kind::Enhance;            // authored
-    engine::Ref<engine::ui::Text> text;   // authored
+    Kind kind = Kind::Enhance;           // authored
+    engine::Ref<engine::ui::Text> text;  // authored
 
     void Update() override;
 };

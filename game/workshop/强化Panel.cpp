@@ -24,9 +24,10 @@ int EnhancedAttribute(const DataItem& item, int level) {
 int LevelCap(const DataItem& item) { return MulSaturating(强化Panel::kLevelsPerStar, item.Star()); }
 
 void 强化Panel::Start() {
-    if (engine::ui::Button* b = bt强化.get()) b->onClick.addListener([self = engine::Ref<强化Panel>(this)] {
-        if (强化Panel* p = self.get()) p->OnButton强化();
-    });
+    if (engine::ui::Button* b = bt强化.get())
+        b->onClick.addListener([self = engine::Ref<强化Panel>(this)] {
+            if (强化Panel* p = self.get()) p->OnButton强化();
+        });
 }
 
 void 强化Panel::showOffer(bool on) {

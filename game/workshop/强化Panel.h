@@ -20,11 +20,11 @@ public:
     static constexpr int kMinPrice = 10;   // gold
     static constexpr int kLevelsPerStar = 20;
 
-    engine::Ref<InfoPanel> infoPanel;          // authored: refreshed after an enhancement
-    engine::Ref<engine::ui::Text> textMoney;   // authored: the price
-    engine::Ref<engine::ui::Button> bt强化;    // authored
-    float timing = 0.0f;                       // seconds since the last click
-    int needMoney = 0;                         // price of the next enhancement
+    engine::Ref<InfoPanel> infoPanel;         // authored: refreshed after an enhancement
+    engine::Ref<engine::ui::Text> textMoney;  // authored: the price
+    engine::Ref<engine::ui::Button> bt强化;   // authored
+    float timing = 0.0f;                      // seconds since the last click
+    int needMoney = 0;                        // price of the next enhancement
 
     // Binds the button.
     void Start() override;

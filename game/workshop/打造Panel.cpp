@@ -12,9 +12,10 @@
 namespace game {
 
 void 打造Panel::Start() {
-    if (engine::ui::Button* b = bt打造.get()) b->onClick.addListener([self = engine::Ref<打造Panel>(this)] {
-        if (打造Panel* p = self.get()) p->OnButton打造();
-    });
+    if (engine::ui::Button* b = bt打造.get())
+        b->onClick.addListener([self = engine::Ref<打造Panel>(this)] {
+            if (打造Panel* p = self.get()) p->OnButton打造();
+        });
 }
 
 void 打造Panel::showOffer(bool on) {

@@ -14,7 +14,7 @@ class InfoPanel;
 
 class 打造Panel : public engine::Component {
 public:
-    static constexpr float kPause = 1.0f;   // seconds without an offer after a click
+    static constexpr float kPause = 1.0f;     // seconds without an offer after a click
     static constexpr int kSuccessChance = 5;  // per cent
 
     engine::Ref<InfoPanel> infoPanel;         // authored: refreshed after a success

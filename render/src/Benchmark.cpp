@@ -10,9 +10,9 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
-#include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -32,15 +32,17 @@ using glm::vec4;
 // `far`: the simpler model drawn in the distance (fewer sides, the same outline).
 MeshPtr treeMesh(bool far = false) {
     const int trunk = far ? 4 : 6, crown = far ? 5 : 7;
-    return meshes::share(meshes::merge({meshes::part(meshes::cylinder(0.18f, 1.2f, trunk, {0.45f, 0.3f, 0.18f, 1}), meshes::place({0, 0.6f, 0})),
-                                meshes::part(meshes::cone(1.1f, 1.8f, crown, {0.16f, 0.45f, 0.2f, 1}), meshes::place({0, 1.9f, 0})),
-                                meshes::part(meshes::cone(0.8f, 1.4f, crown, {0.2f, 0.55f, 0.24f, 1}), meshes::place({0, 2.7f, 0}))},
-                               far ? "treeFar" : "tree"));
+    return meshes::share(meshes::merge(
+        {meshes::part(meshes::cylinder(0.18f, 1.2f, trunk, {0.45f, 0.3f, 0.18f, 1}), meshes::place({0, 0.6f, 0})),
+         meshes::part(meshes::cone(1.1f, 1.8f, crown, {0.16f, 0.45f, 0.2f, 1}), meshes::place({0, 1.9f, 0})),
+         meshes::part(meshes::cone(0.8f, 1.4f, crown, {0.2f, 0.55f, 0.24f, 1}), meshes::place({0, 2.7f, 0}))},
+        far ? "treeFar" : "tree"));
 }
 
 MeshPtr rockMesh() {
-    return meshes::share(meshes::merge({meshes::part(meshes::sphere(0.6f, 3, 5, {0.5f, 0.5f, 0.52f, 1}), meshes::place({0, 0.25f, 0}, {0, 0, 0}, {1.3f, 0.7f, 1.0f}))},
-                               "rock"));
+    return meshes::share(meshes::merge({meshes::part(meshes::sphere(0.6f, 3, 5, {0.5f, 0.5f, 0.52f, 1}),
+                                                     meshes::place({0, 0.25f, 0}, {0, 0, 0}, {1.3f, 0.7f, 1.0f}))},
+                                       "rock"));
 }
 
 MeshPtr creatureMesh(vec4 body, vec4 head, float size) {
@@ -49,8 +51,10 @@ MeshPtr creatureMesh(vec4 body, vec4 head, float size) {
          meshes::part(meshes::sphere(0.3f * size, 3, 6, head), meshes::place({0, 1.3f * size, 0.05f * size})),
          meshes::part(meshes::cone(0.1f * size, 0.3f * size, 4, head), meshes::place({-0.18f * size, 1.6f * size, 0})),
          meshes::part(meshes::cone(0.1f * size, 0.3f * size, 4, head), meshes::place({0.18f * size, 1.6f * size, 0})),
-         meshes::part(meshes::box({0.1f, 0.1f, 0.05f}, {0.05f, 0.05f, 0.05f, 1}), meshes::place(vec3(-0.1f, 1.35f, 0.3f) * size)),
-         meshes::part(meshes::box({0.1f, 0.1f, 0.05f}, {0.05f, 0.05f, 0.05f, 1}), meshes::place(vec3(0.1f, 1.35f, 0.3f) * size))},
+         meshes::part(meshes::box({0.1f, 0.1f, 0.05f}, {0.05f, 0.05f, 0.05f, 1}),
+                      meshes::place(vec3(-0.1f, 1.35f, 0.3f) * size)),
+         meshes::part(meshes::box({0.1f, 0.1f, 0.05f}, {0.05f, 0.05f, 0.05f, 1}),
+                      meshes::place(vec3(0.1f, 1.35f, 0.3f) * size))},
         "creature"));
 }
 
@@ -58,8 +62,10 @@ MeshPtr heroMesh() {
     return meshes::share(meshes::merge(
         {meshes::part(meshes::capsule(0.32f, 1.2f, 8, 2, {0.2f, 0.35f, 0.75f, 1}), meshes::place({0, 0.6f, 0})),
          meshes::part(meshes::sphere(0.26f, 3, 7, {0.95f, 0.8f, 0.65f, 1}), meshes::place({0, 1.42f, 0})),
-         meshes::part(meshes::box({0.08f, 0.9f, 0.04f}, {0.85f, 0.85f, 0.9f, 1}), meshes::place({0.42f, 0.9f, 0.25f}, {60, 0, 0})),
-         meshes::part(meshes::cylinder(0.28f, 0.06f, 8, {0.6f, 0.4f, 0.15f, 1}), meshes::place({-0.4f, 0.8f, 0.1f}, {0, 0, 90}))},
+         meshes::part(meshes::box({0.08f, 0.9f, 0.04f}, {0.85f, 0.85f, 0.9f, 1}),
+                      meshes::place({0.42f, 0.9f, 0.25f}, {60, 0, 0})),
+         meshes::part(meshes::cylinder(0.28f, 0.06f, 8, {0.6f, 0.4f, 0.15f, 1}),
+                      meshes::place({-0.4f, 0.8f, 0.1f}, {0, 0, 90}))},
         "hero"));
 }
 
@@ -182,31 +188,32 @@ void buildBenchmarkBattle(engine::World& world) {
     const MeshPtr limb = meshes::share(meshes::capsule(0.1f, 0.6f, 5, 1, {0.45f, 0.2f, 0.5f, 1}));
     for (int i = 0; i < 50; ++i) {
         const vec3 at(static_cast<float>(i % 10) * 1.6f - 7.2f, 0, 2.0f + static_cast<float>(i / 10) * 1.8f);
-        engine::Prefab prefab{"Enemy", [&](GameObject& e) {
-                                  e.setTag("Enemy");
-                                  e.addComponent<engine::MeshRenderer>(enemy);
-                                  e.addComponent<engine::BoxCollider>().size = {0.8f, 1.6f, 0.8f};
-                                  const vec3 joints[] = {{-0.4f, 1.0f, 0}, {0.4f, 1.0f, 0}, {-0.15f, 0.5f, 0}, {0.15f, 0.5f, 0}};
-                                  for (const vec3& j : joints) {
-                                      GameObject& l = world.create("Limb", &e.transform());
-                                      l.transform().setLocalPosition(j);
-                                      GameObject& m = world.create("Mesh", &l.transform());
-                                      m.transform().setLocalPosition({0, -0.3f, 0});
-                                      m.addComponent<engine::MeshRenderer>(limb);
-                                      motion.limbs.push_back(l);
-                                  }
-                                  GameObject& bar = world.create("Canvas_HealthBar", &e.transform());
-                                  bar.transform().setLocalPosition({0, 2.0f, 0});
-                                  bar.transform().setLocalScale(vec3(0.01f));
-                                  auto& canvas = bar.addComponent<engine::ui::Canvas>();
-                                  canvas.renderMode = engine::ui::RenderMode::WorldSpace;
-                                  engine::ui::rectOf(bar).setSizeDelta({120, 14});
-                                  image(bar, "Background", {0.1f, 0.1f, 0.1f, 0.8f}).rectTransform().stretch();
-                                  auto& fill = image(bar, "Fill", {0.85f, 0.15f, 0.1f, 1});
-                                  fill.rectTransform().stretch({2, 2}, {-2, -2});
-                                  fill.type = engine::ui::ImageType::Filled;
-                                  motion.fills.push_back(fill);
-                              }};
+        engine::Prefab prefab{
+            "Enemy", [&](GameObject& e) {
+                e.setTag("Enemy");
+                e.addComponent<engine::MeshRenderer>(enemy);
+                e.addComponent<engine::BoxCollider>().size = {0.8f, 1.6f, 0.8f};
+                const vec3 joints[] = {{-0.4f, 1.0f, 0}, {0.4f, 1.0f, 0}, {-0.15f, 0.5f, 0}, {0.15f, 0.5f, 0}};
+                for (const vec3& j : joints) {
+                    GameObject& l = world.create("Limb", &e.transform());
+                    l.transform().setLocalPosition(j);
+                    GameObject& m = world.create("Mesh", &l.transform());
+                    m.transform().setLocalPosition({0, -0.3f, 0});
+                    m.addComponent<engine::MeshRenderer>(limb);
+                    motion.limbs.push_back(l);
+                }
+                GameObject& bar = world.create("Canvas_HealthBar", &e.transform());
+                bar.transform().setLocalPosition({0, 2.0f, 0});
+                bar.transform().setLocalScale(vec3(0.01f));
+                auto& canvas = bar.addComponent<engine::ui::Canvas>();
+                canvas.renderMode = engine::ui::RenderMode::WorldSpace;
+                engine::ui::rectOf(bar).setSizeDelta({120, 14});
+                image(bar, "Background", {0.1f, 0.1f, 0.1f, 0.8f}).rectTransform().stretch();
+                auto& fill = image(bar, "Fill", {0.85f, 0.15f, 0.1f, 1});
+                fill.rectTransform().stretch({2, 2}, {-2, -2});
+                fill.type = engine::ui::ImageType::Filled;
+                motion.fills.push_back(fill);
+            }};
         GameObject& e = world.instantiate(prefab, at, glm::quat(1, 0, 0, 0));
         motion.enemies.push_back(e);
     }
@@ -231,12 +238,14 @@ void buildBenchmarkBattle(engine::World& world) {
     }
 
     // Drops, effects and the click marker.
-    const MeshPtr chest = meshes::share(meshes::merge({meshes::part(meshes::box({0.6f, 0.4f, 0.4f}, {0.6f, 0.4f, 0.15f, 1})),
-                                               meshes::part(meshes::box({0.64f, 0.08f, 0.44f}, {0.9f, 0.75f, 0.2f, 1}), meshes::place({0, 0.2f, 0}))},
-                                              "chest"));
-    const MeshPtr bottle = meshes::share(meshes::merge({meshes::part(meshes::sphere(0.18f, 3, 6, {0.9f, 0.1f, 0.15f, 1})),
-                                                meshes::part(meshes::cylinder(0.06f, 0.15f, 6, {0.8f, 0.8f, 0.8f, 1}), meshes::place({0, 0.2f, 0}))},
-                                               "bottle"));
+    const MeshPtr chest = meshes::share(meshes::merge(
+        {meshes::part(meshes::box({0.6f, 0.4f, 0.4f}, {0.6f, 0.4f, 0.15f, 1})),
+         meshes::part(meshes::box({0.64f, 0.08f, 0.44f}, {0.9f, 0.75f, 0.2f, 1}), meshes::place({0, 0.2f, 0}))},
+        "chest"));
+    const MeshPtr bottle = meshes::share(meshes::merge(
+        {meshes::part(meshes::sphere(0.18f, 3, 6, {0.9f, 0.1f, 0.15f, 1})),
+         meshes::part(meshes::cylinder(0.06f, 0.15f, 6, {0.8f, 0.8f, 0.8f, 1}), meshes::place({0, 0.2f, 0}))},
+        "bottle"));
     for (int i = 0; i < 6; ++i) {
         GameObject& d = world.create("Item");
         d.setTag("Item");
@@ -251,7 +260,8 @@ void buildBenchmarkBattle(engine::World& world) {
     }
     GameObject& marker = world.create("ClickMarker");
     marker.transform().setPosition({2, 0.02f, 3});
-    marker.addComponent<engine::MeshRenderer>(meshes::share(meshes::cylinder(0.5f, 0.04f, 12, {0.2f, 1, 0.4f, 1})), vec4(1, 1, 1, 0.7f));
+    marker.addComponent<engine::MeshRenderer>(meshes::share(meshes::cylinder(0.5f, 0.04f, 12, {0.2f, 1, 0.4f, 1})),
+                                              vec4(1, 1, 1, 0.7f));
 
     // The HUD.
     GameObject& hud = world.create("Canvas");
@@ -363,8 +373,7 @@ std::string formatBenchmark(const BenchmarkResult& r, const char* label) {
                   "%s: %d frames at %dx%d: median %.2f ms, mean %.2f ms, p95 %.2f ms, max %.2f ms, min %.2f ms, "
                   "processor %.2f ms; %d draw calls, %d meshes, %ld triangles, %d UI quads",
                   label, r.frames, r.width, r.height, r.medianMs, r.meanMs, r.p95Ms, r.maxMs, r.minMs, r.cpuMs,
-                  r.stats.drawCalls,
-                  r.stats.meshInstances, r.stats.triangles, r.stats.uiQuads);
+                  r.stats.drawCalls, r.stats.meshInstances, r.stats.triangles, r.stats.uiQuads);
     return line;
 }
 

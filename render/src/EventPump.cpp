@@ -57,9 +57,7 @@ bool EventPump::pump(engine::World& world) {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
-            case SDL_APP_TERMINATING:
-                quit_ = true;
-                break;
+            case SDL_APP_TERMINATING: quit_ = true; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -105,7 +103,8 @@ bool EventPump::pump(engine::World& world) {
             // Mouse events that SDL made up from touches are skipped: the
             // finger events below already drive the pointer.
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID && !primaryIsFinger_) in.pointer = mouseAt(e.motion.x, e.motion.y);
+                if (e.motion.which != SDL_TOUCH_MOUSEID && !primaryIsFinger_)
+                    in.pointer = mouseAt(e.motion.x, e.motion.y);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !primaryIsFinger_) {
@@ -149,8 +148,7 @@ bool EventPump::pump(engine::World& world) {
                 }
                 break;
             }
-            default:
-                break;
+            default: break;
         }
     }
     return !quit_;

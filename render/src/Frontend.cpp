@@ -64,7 +64,8 @@ Frontend::Frontend(FrontendSettings settings)
     for (bool gles : {false, true}) {
 #endif
         contextAttributes(gles);
-        window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        window_ =
+            SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (!window_) {
             error_ = std::string("cannot open the window: ") + SDL_GetError();
             continue;
@@ -89,7 +90,8 @@ Frontend::Frontend(FrontendSettings settings)
     if (!settings_.fontPath.empty()) setFontPath(settings_.fontPath);
     const std::string font = findFontPath();
     if (font.empty()) {
-        fontProblem_ = "renderer: no CJK font found; install fonts-wqy-microhei or set FOREST_FONT; texts are not drawn";
+        fontProblem_ =
+            "renderer: no CJK font found; install fonts-wqy-microhei or set FOREST_FONT; texts are not drawn";
     } else if (!renderer_->setFont(font, &why)) {
         fontProblem_ = "renderer: " + why + "; set FOREST_FONT to a CJK font; texts are not drawn";
     } else {
@@ -130,7 +132,8 @@ bool Frontend::pump(engine::World& world) {
         SDL_GetWindowSize(win(window_), &ww, &wh);
         if (d.x > 0 && d.y > 0) world.input().screenSize = glm::vec2(d);
         if (ww > 0 && wh > 0)
-            events_.setPixelScale({static_cast<float>(d.x) / static_cast<float>(ww), static_cast<float>(d.y) / static_cast<float>(wh)});
+            events_.setPixelScale(
+                {static_cast<float>(d.x) / static_cast<float>(ww), static_cast<float>(d.y) / static_cast<float>(wh)});
     }
     const bool running = events_.pump(world);
     if (events_.takeFullscreenToggle()) setFullscreen(!fullscreen_);

@@ -15,11 +15,11 @@ bool gLoaded = false;
 bool load(Loader loader, const char** missing) {
     gLoaded = false;
     bool ok = true;
-#define FOREST_GL_LOAD(type, name)                                                    \
-    name = reinterpret_cast<type>(loader("gl" #name));                                \
-    if (!name && ok) {                                                                \
-        ok = false;                                                                   \
-        if (missing) *missing = "gl" #name;                                           \
+#define FOREST_GL_LOAD(type, name)                     \
+    name = reinterpret_cast<type>(loader("gl" #name)); \
+    if (!name && ok) {                                 \
+        ok = false;                                    \
+        if (missing) *missing = "gl" #name;            \
     }
     FOREST_GL_FUNCTIONS(FOREST_GL_LOAD)
 #undef FOREST_GL_LOAD

@@ -10,7 +10,9 @@ namespace render {
 namespace {
 FT_Library lib(void* p) { return static_cast<FT_Library>(p); }
 FT_Face face(void* p) { return static_cast<FT_Face>(p); }
-std::uint64_t key(char32_t cp, int px) { return (static_cast<std::uint64_t>(cp) << 16) | static_cast<std::uint64_t>(px); }
+std::uint64_t key(char32_t cp, int px) {
+    return (static_cast<std::uint64_t>(cp) << 16) | static_cast<std::uint64_t>(px);
+}
 }  // namespace
 
 // One texel of padding round every glyph keeps linear filtering from bleeding neighbours in.

@@ -27,7 +27,7 @@ constexpr GLuint kNormal = 1;
 constexpr GLuint kColor = 2;
 constexpr GLuint kModel = 3;  // per instance: four slots, one column of the world matrix each
 constexpr GLuint kModelColumns = 4;
-constexpr GLuint kTint = 7;   // per instance
+constexpr GLuint kTint = 7;  // per instance
 }  // namespace attrib
 
 // Frames between sweeps for meshes whose source is gone (two seconds at 60 frames a second).
@@ -342,10 +342,8 @@ void MeshPass::gather(engine::World& world, const FrameView& fv, const glm::vec3
         for (const auto& c : o->components()) {
             if (!sun)
                 if (auto* l = dynamic_cast<const engine::Light*>(c.get()); l && l->enabled()) sun = l;
-            if (auto* b = dynamic_cast<const engine::BlobShadow*>(c.get()))
-                addBlobShadow(*b, ctx);
-            else if (auto* r = dynamic_cast<const engine::MeshRenderer*>(c.get()))
-                addRenderer(*r, world, ctx, stats);
+            if (auto* b = dynamic_cast<const engine::BlobShadow*>(c.get())) addBlobShadow(*b, ctx);
+            else if (auto* r = dynamic_cast<const engine::MeshRenderer*>(c.get())) addRenderer(*r, world, ctx, stats);
         }
     }
     setLighting(ctx.settings, sun, fogColor);
@@ -389,13 +387,14 @@ void MeshPass::addRenderer(const engine::MeshRenderer& r, engine::World& world, 
     if (!r.enabled() || !r.visible || !r.mesh || r.color.w <= 0.0f) return;
     const glm::mat4 model = r.transform().localToWorld();
     // Far away, the simpler model if there is one.
-    const bool far = r.farMesh && r.farDistance > 0.0f && glm::distance(glm::vec3(model[3]), ctx.view.eye) > r.farDistance;
+    const bool far =
+        r.farMesh && r.farDistance > 0.0f && glm::distance(glm::vec3(model[3]), ctx.view.eye) > r.farDistance;
     const engine::MeshPtr& mesh = far ? r.farMesh : r.mesh;
     GpuMesh* g = upload(mesh, world);
     if (!g) return;
     const glm::vec3 center = glm::vec3(model * glm::vec4(g->bounds.center, 1.0f));
-    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                  glm::length(glm::vec3(model[2]))});
+    const float scale = std::max(
+        {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
     const float radius = g->bounds.radius * scale;
     if (!ctx.visible(center, radius)) {
         ++stats.culled;
@@ -411,7 +410,8 @@ void MeshPass::addRenderer(const engine::MeshRenderer& r, engine::World& world, 
     }
     const bool blended = tint.w < kOpaqueAlpha;
     if (!blended && g->fillsFlatBox) floors_.push_back({model, g->boxMin, g->boxMax});
-    const std::uint64_t key = (static_cast<std::uint64_t>(mesh->id()) << 2) | (r.groundDetail ? 2u : 0u) | (blended ? 1u : 0u);
+    const std::uint64_t key =
+        (static_cast<std::uint64_t>(mesh->id()) << 2) | (r.groundDetail ? 2u : 0u) | (blended ? 1u : 0u);
     Group& grp = groups_[key];
     const float depth = glm::dot(center - ctx.view.eye, ctx.view.forward);
     if (grp.instances.empty() || depth < grp.nearest) grp.nearest = depth;
@@ -421,7 +421,8 @@ void MeshPass::addRenderer(const engine::MeshRenderer& r, engine::World& world, 
     grp.instances.push_back({model, tint});
 }
 
-void MeshPass::setLighting(const engine::RenderSettings& settings, const engine::Light* sun, const glm::vec3& fogColor) {
+void MeshPass::setLighting(const engine::RenderSettings& settings, const engine::Light* sun,
+                           const glm::vec3& fogColor) {
     lighting_.toSun = -settings.defaultSunDirection;
     lighting_.sunColor = kDefaultSunColor;
     if (sun) {
@@ -452,7 +453,8 @@ void MeshPass::orderGroups(const FrameView& fv) {
     while (firstBlended_ < order_.size() && !order_[firstBlended_]->blended) ++firstBlended_;
     for (std::size_t i = firstBlended_; i < order_.size(); ++i)
         std::sort(order_[i]->instances.begin(), order_[i]->instances.end(), [&](const Instance& a, const Instance& b) {
-            return glm::dot(glm::vec3(a.model[3]) - fv.eye, fv.forward) > glm::dot(glm::vec3(b.model[3]) - fv.eye, fv.forward);
+            return glm::dot(glm::vec3(a.model[3]) - fv.eye, fv.forward) >
+                   glm::dot(glm::vec3(b.model[3]) - fv.eye, fv.forward);
         });
 }
 

@@ -29,7 +29,7 @@ class BlobShadow;
 class Light;
 class MeshRenderer;
 class RenderSettings;
-}
+}  // namespace engine
 
 namespace render {
 
@@ -119,7 +119,7 @@ private:
         std::vector<Instance> instances;
         bool blended = false;
         bool groundDetail = false;  // drawn by the floor program
-        float nearest = 0;  // view depth of the nearest instance, to order the groups
+        float nearest = 0;          // view depth of the nearest instance, to order the groups
     };
     // The lit mesh program and its uniforms; the floor's differs in its fragment stage.
     struct MeshProgram {
@@ -162,8 +162,8 @@ private:
     std::vector<ShadowCaster> shadows_;
     std::vector<Floor> floors_;
     std::vector<Floor> floorScratch_;  // one floor group's instances, for drawFloor
-    std::vector<Group*> order_;      // this frame's groups: opaque ones first, then blended far to near
-    std::size_t firstBlended_ = 0;   // index in order_ of the first blended group
+    std::vector<Group*> order_;        // this frame's groups: opaque ones first, then blended far to near
+    std::size_t firstBlended_ = 0;     // index in order_ of the first blended group
     GLuint instanceVbo_ = 0;
     std::size_t instanceCapacity_ = 0;
     std::unordered_map<std::uint32_t, GpuMesh> meshes_;

@@ -164,9 +164,8 @@ void Renderer::render(engine::World& world, glm::ivec2 size) {
     if (camera) m.ui.draw(m.worldBatch, fv.viewProj, true, m.sprites, m.glyphs, m.stats);
     // Canvases are laid out for the input's screen size (the front end keeps it
     // equal to the framebuffer); if a caller renders at another size they stretch.
-    const glm::vec2 canvasSize = world.input().screenSize.x > 0 && world.input().screenSize.y > 0
-                                     ? world.input().screenSize
-                                     : sizeF;
+    const glm::vec2 canvasSize =
+        world.input().screenSize.x > 0 && world.input().screenSize.y > 0 ? world.input().screenSize : sizeF;
     m.ui.draw(m.screenBatch, glm::ortho(0.0f, canvasSize.x, 0.0f, canvasSize.y, -1.0f, 1.0f), false, m.sprites,
               m.glyphs, m.stats);
     const glm::mat4 ortho = glm::ortho(0.0f, sizeF.x, 0.0f, sizeF.y, -1.0f, 1.0f);

@@ -93,8 +93,8 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const std::shared_ptr<const engine::AudioCl
     // conversion is played from its own (the music loops are megabytes each).
     const std::vector<float>& own = clip->samples();
     const bool playable = clip->sampleRate == rate_ && std::all_of(own.begin(), own.end(), [](float s) {
-        return std::isfinite(s) && s >= -1.0f && s <= 1.0f;
-    });
+                              return std::isfinite(s) && s >= -1.0f && s <= 1.0f;
+                          });
     if (!playable) c->samples = deviceSamples(*clip, rate_);
     const std::vector<float>& played = playable ? own : c->samples;
     if (played.empty()) return nullptr;
@@ -191,7 +191,8 @@ AudioOpened openAudioDevice() {
         opened.device = true;
         return opened;
     }
-    opened.line = "Audio: no sound device could be opened (" + engine::Log::sanitize(why, 160) + "); the game runs silent";
+    opened.line =
+        "Audio: no sound device could be opened (" + engine::Log::sanitize(why, 160) + "); the game runs silent";
     opened.backend = std::make_unique<engine::NullAudioBackend>();
     return opened;
 }

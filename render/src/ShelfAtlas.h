@@ -47,8 +47,9 @@ protected:
     // full atlas doubles its side first, up to the largest.
     void startOver(int x, int y, int height) {
         if (full_ && size_ < maxSize_) size_ = std::min(size_ * 2, maxSize_);
-        pixels_.assign(static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_) * static_cast<std::size_t>(channels_),
-                       std::uint8_t{0});
+        pixels_.assign(
+            static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_) * static_cast<std::size_t>(channels_),
+            std::uint8_t{0});
         shelfX_ = x;
         shelfY_ = y;
         shelfHeight_ = height;

@@ -63,7 +63,8 @@ void UiBatch::quad(const glm::vec3 c[4], glm::vec2 uvTL, glm::vec2 uvBR, glm::ve
 void UiBatch::quadUv(const glm::vec3 c[4], const glm::vec2 uv[4], glm::vec4 color, float kind) {
     const std::uint8_t rgba[4] = {toByte(color.x), toByte(color.y), toByte(color.z), toByte(color.w)};
     for (int i = 0; i < 4; ++i)
-        vertices_.push_back(Vertex{{c[i].x, c[i].y, c[i].z}, {uv[i].x, uv[i].y}, {rgba[0], rgba[1], rgba[2], rgba[3]}, kind});
+        vertices_.push_back(
+            Vertex{{c[i].x, c[i].y, c[i].z}, {uv[i].x, uv[i].y}, {rgba[0], rgba[1], rgba[2], rgba[3]}, kind});
 }
 
 void UiBatch::rect(const Frame2D& f, glm::vec2 mn, glm::vec2 mx, glm::vec4 color, const SpriteAtlas& atlas) {

@@ -53,12 +53,12 @@ struct Frame2D {
 enum class VAlign { Top, Middle, Bottom };
 
 struct TextStyle {
-    float size = 24;          // em size in frame units
-    int rasterPixels = 24;    // glyphs are rasterised at this pixel size, then scaled to `size`
+    float size = 24;        // em size in frame units
+    int rasterPixels = 24;  // glyphs are rasterised at this pixel size, then scaled to `size`
     glm::vec4 color{1.0f};
     TextAlign align = TextAlign::Left;
     VAlign valign = VAlign::Top;
-    bool wrap = true;         // break lines at the box width
+    bool wrap = true;  // break lines at the box width
     float lineSpacing = 1.0f;
 };
 
@@ -119,8 +119,8 @@ private:
     Program spriteProgram_, glyphProgram_;
     GLint uSpriteMatrix_ = -1, uGlyphMatrix_ = -1;
     std::vector<Run> runs_;
-    std::size_t runCount_ = 0;           // runs_ in use this draw (the rest keep their storage)
-    std::vector<glm::vec4> rects_;       // each quad's screen rectangle, as Run::box
+    std::size_t runCount_ = 0;             // runs_ in use this draw (the rest keep their storage)
+    std::vector<glm::vec4> rects_;         // each quad's screen rectangle, as Run::box
     std::vector<UiBatch::Vertex> sorted_;  // the vertices in run order
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, spriteTex_ = 0, glyphTex_ = 0;
     std::size_t vboCapacity_ = 0, quadCapacity_ = 0;

@@ -18,7 +18,7 @@ namespace render {
 struct UiContext {
     SpriteAtlas& sprites;
     GlyphAtlas& glyphs;
-    const FrameView* view;        // null without a camera: world-space canvases are skipped
+    const FrameView* view;  // null without a camera: world-space canvases are skipped
 };
 
 void buildCanvases(engine::World& world, UiContext& ctx, UiBatch& worldBatch, UiBatch& screenBatch);

@@ -33,7 +33,8 @@ TEST_F(AccountSettingsTest, DefaultsWithoutFileOrEnvironment) {
 
 TEST_F(AccountSettingsTest, FileGivesEverySettingAndTheEnvironmentOverridesIt) {
     writeSettings(R"({"saveKey": "ForestArpg-SaveKey-2024-default!", "clientId": "abcdefghij01234567",
-                      "clientToken": ")" + kToken + R"(", "serverUrl": "https://forest.example.cn",
+                      "clientToken": ")" +
+                  kToken + R"(", "serverUrl": "https://forest.example.cn",
                       "region": "cn", "accountOutcome": "notoken"})");
     auto s = load();
     EXPECT_EQ(s.clientId, "abcdefghij01234567");
@@ -54,14 +55,17 @@ TEST_F(AccountSettingsTest, FileGivesEverySettingAndTheEnvironmentOverridesIt) {
 TEST_F(AccountSettingsTest, BadValuesWarnWithoutShowingThem) {
     struct Case {
         const char* member;
-        const char* json;  // the member's JSON value
+        const char* json;    // the member's JSON value
         const char* secret;  // must not appear in the log
         const char* warning;
     };
     const Case cases[] = {
-        {"clientId", R"("Secret-ClientID")", "Secret-ClientID", "client ID from settings.json is not 18 lower-case letters and digits (length 15 bytes)"},
-        {"clientToken", R"("sEcReT-t0ken!")", "sEcReT-t0ken!", "client token from settings.json is not 40 letters and digits (length 13 bytes)"},
-        {"serverUrl", R"("http://user:pw@host")", "user:pw", "server URL from settings.json is not an https:// address"},
+        {"clientId", R"("Secret-ClientID")", "Secret-ClientID",
+         "client ID from settings.json is not 18 lower-case letters and digits (length 15 bytes)"},
+        {"clientToken", R"("sEcReT-t0ken!")", "sEcReT-t0ken!",
+         "client token from settings.json is not 40 letters and digits (length 13 bytes)"},
+        {"serverUrl", R"("http://user:pw@host")", "user:pw",
+         "server URL from settings.json is not an https:// address"},
         {"region", R"("global-region")", "global-region", "region from settings.json is not \"cn\""},
         {"clientToken", "12345", "12345", "\"clientToken\" in settings.json is not a text"},
     };
@@ -96,8 +100,8 @@ TEST(AccountSettingsForms, ClientIdAndTokenForms) {
     };
     const Case cases[] = {
         {"abcdefghij01234567", true, false},
-        {"abcdefghij0123456", false, false},     // 17
-        {"Abcdefghij01234567", false, false},    // upper case in an ID
+        {"abcdefghij0123456", false, false},   // 17
+        {"Abcdefghij01234567", false, false},  // upper case in an ID
         {"abcdefghij-1234567", false, false},
         {kToken, false, true},
         {kToken.substr(1), false, false},        // 39

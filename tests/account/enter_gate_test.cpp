@@ -66,8 +66,9 @@ TEST_F(EnterGate, WithTheToggleTickedTheReminderGoesAtOnceAndTheHomeSceneLoads) 
 
 TEST_F(EnterGate, APlayerTicksTheBoxAndTapsEnterThroughTheScreen) {
     auto script = testsupport::playScript(
-        *world, std::string("click ") + kEnter + "\nclick " + kToggle + "\nclick " + kEnter + "\nwaitscene GameHome 5\n",
-        600, kDt);
+        *world,
+        std::string("click ") + kEnter + "\nclick " + kToggle + "\nclick " + kEnter + "\nwaitscene GameHome 5\n", 600,
+        kDt);
     ASSERT_TRUE(script);
     EXPECT_TRUE(script->problems().empty()) << script->problems().front();
     EXPECT_EQ(world->activeScene(), game::kHomeScene);

@@ -44,8 +44,9 @@ TEST_F(Login, CreationSetsTheServicesUpInOrderBeforeAnyAnswer) {
     loadStart();
     auto& controller = component<game::TapLoginController>("StartCanvas/TapLogin");
     EXPECT_EQ(controller.clientID, "abcdefghij01234567");
-    EXPECT_EQ(local().journal(), (std::vector<std::string>{"kit.init", "login.init abcdefghij01234567",
-                                                           "antiAddiction.init abcdefghij01234567 time=1 pay=1 switch=0"}));
+    EXPECT_EQ(local().journal(),
+              (std::vector<std::string>{"kit.init", "login.init abcdefghij01234567",
+                                        "antiAddiction.init abcdefghij01234567 time=1 pay=1 switch=0"}));
     EXPECT_EQ(local().kitConfig().clientId, "abcdefghij01234567");
     EXPECT_EQ(local().kitConfig().serverUrl, "https://forest.example.cn");
     EXPECT_EQ(local().kitConfig().region, "cn");

@@ -53,7 +53,8 @@ TEST_F(Policy, TheLinkOpensThePolicyAtTheTopAndTicksNothing) {
 TEST_F(Policy, ItSaysWhatIsStoredWhereAndThatNothingIsSent) {
     std::string all;
     for (const std::string& line : game::PrivacyPolicyLines()) all += line;
-    for (const char* words : {"七个存档文件", "设置文件", "运行日志", "数据文件夹", "浏览器", "不联网", "不向任何服务器"})
+    for (const char* words :
+         {"七个存档文件", "设置文件", "运行日志", "数据文件夹", "浏览器", "不联网", "不向任何服务器"})
         EXPECT_NE(all.find(words), std::string::npos) << words;
 }
 
@@ -67,7 +68,8 @@ TEST_F(Policy, PagesAndDragsScrollWithinTheText) {
               game::PrivacyPolicyLines()[std::size_t(p.first)]);
     for (int i = 0; i < 10; ++i) tapAt(centerOf(std::string(kPanel) + "/Box/Button下一页"));
     EXPECT_EQ(p.first, p.LastFirst()) << "held at the end";
-    EXPECT_NE(p.position->text.find("共 " + std::to_string(game::PrivacyPolicyLines().size()) + " 行"), std::string::npos);
+    EXPECT_NE(p.position->text.find("共 " + std::to_string(game::PrivacyPolicyLines().size()) + " 行"),
+              std::string::npos);
 
     // A drag downwards over the page brings the text back towards its top.
     const glm::vec2 at = centerOf(std::string(kPanel) + "/Box/Text");

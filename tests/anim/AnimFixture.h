@@ -38,9 +38,15 @@ struct Receiver : engine::Component {
 struct Recorder : engine::StateMachineBehaviour {
     Trace* trace;
     explicit Recorder(Trace* t) : trace(t) {}
-    void OnStateEnter(Animator&, const AnimatorStateInfo& s) override { trace->push_back("Enter:" + std::string(s.name)); }
-    void OnStateUpdate(Animator&, const AnimatorStateInfo& s) override { trace->push_back("Update:" + std::string(s.name)); }
-    void OnStateExit(Animator&, const AnimatorStateInfo& s) override { trace->push_back("Exit:" + std::string(s.name)); }
+    void OnStateEnter(Animator&, const AnimatorStateInfo& s) override {
+        trace->push_back("Enter:" + std::string(s.name));
+    }
+    void OnStateUpdate(Animator&, const AnimatorStateInfo& s) override {
+        trace->push_back("Update:" + std::string(s.name));
+    }
+    void OnStateExit(Animator&, const AnimatorStateInfo& s) override {
+        trace->push_back("Exit:" + std::string(s.name));
+    }
 };
 
 inline AnimationClip clip(std::string name, float length, bool loop, std::vector<engine::AnimationEvent> events = {}) {

@@ -156,9 +156,7 @@ TEST_F(Behaviours, ControllerSetByACallbackAppliesOnceTheCallbacksAreDone) {
     last->addState("Stand", clip("Stand", 1.0f, true)).addBehaviour<Recorder>(&trace);
     auto first = std::make_shared<AnimatorController>("First");
     first->addTrigger("Go");
-    first->addState("Idle", clip("Idle", 1.0f, true))
-        .addBehaviour<SwapOnExit>(last)
-        .addBehaviour<Recorder>(&trace);
+    first->addState("Idle", clip("Idle", 1.0f, true)).addBehaviour<SwapOnExit>(last).addBehaviour<Recorder>(&trace);
     first->addState("Run", clip("Run", 1.0f, true)).addBehaviour<Recorder>(&trace);
     first->addTransition("Idle", "Run").ifTrigger("Go");
 

@@ -143,15 +143,12 @@ TEST_F(Events, ObjectDestroyedByAnEventStopsTheRest) {
     for (bool wholeObject : {true, false}) {
         SCOPED_TRACE(wholeObject ? "object" : "animator");
         auto c = std::make_shared<AnimatorController>("C");
-        c->addState("Die", clip("Die", 1.0f, false, {{0.1f, "Hit"}, {0.2f, "After"}}))
-            .addBehaviour<Recorder>(&trace);
+        c->addState("Die", clip("Die", 1.0f, false, {{0.1f, "Hit"}, {0.2f, "After"}})).addBehaviour<Recorder>(&trace);
         World w;
         GameObject& o = w.create("X");
         o.addComponent<Killer>([wholeObject](Killer& k) {
-            if (wholeObject)
-                k.world().destroy(k.gameObject());
-            else
-                k.world().destroy(*k.gameObject().getComponent<Animator>());
+            if (wholeObject) k.world().destroy(k.gameObject());
+            else k.world().destroy(*k.gameObject().getComponent<Animator>());
         });
         o.addComponent<Receiver>(&trace, std::vector<std::string>{"After"});
         o.addComponent<Animator>(c);

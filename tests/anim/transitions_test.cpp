@@ -256,10 +256,10 @@ TEST_F(Transitions, AuthoringFaultsAreInertAndLoggedOncePerController) {
     auto c = std::make_shared<AnimatorController>("Enemy");
     c->addFloat("Speed");
     c->addState("Idle", clip("Idle", 1.0f, true));
-    c->addState("Run", clip("Run", 0.0f, true));  // no length
-    c->addTransition("Idle", "Run").ifTrue("Chase");        // parameter never declared
-    c->addTransition("Idle", "Run").ifTrigger("Speed");     // wrong kind
-    c->addTransition("Idle", "Nowhere");                    // unknown state
+    c->addState("Run", clip("Run", 0.0f, true));         // no length
+    c->addTransition("Idle", "Run").ifTrue("Chase");     // parameter never declared
+    c->addTransition("Idle", "Run").ifTrigger("Speed");  // wrong kind
+    c->addTransition("Idle", "Nowhere");                 // unknown state
     ASSERT_EQ(c->problems().size(), 4u);
     Animator& a = animated(c, "A");
     animated(c, "B");

@@ -29,9 +29,9 @@ namespace {
 const std::string kForest = std::string(FOREST_BINARY_DIR) + "/forest";
 
 struct Exit {
-    int status = -1;     // the exit status; -1 when killed
-    bool hung = false;   // still running after the time allowed, then killed
-    std::string err;     // standard error
+    int status = -1;    // the exit status; -1 when killed
+    bool hung = false;  // still running after the time allowed, then killed
+    std::string err;    // standard error
 };
 
 // Runs forest with these arguments (no shell), standard output and error to
@@ -193,14 +193,16 @@ TEST_F(CommandLine, AScriptThatDidNotCompleteFailsAndSaysWhichLines) {
     } const cases[] = {
         {"carried out to the end", "wait 0.1\nkey Left 0.1\n", 0, {}},
         {"a missing object", "click Canvas/Nowhere\nwait 0.1\n", 1, {"line 1 (click): no object"}},
-        {"a wait longer than the run", "wait 0.1\nwait 100\nkey Left\nkey Right\n", 1,
+        {"a wait longer than the run",
+         "wait 0.1\nwait 100\nkey Left\nkey Right\n",
+         1,
          {"line 2 (wait): still under way", "line 3 (key) and 1 more after it: not reached"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::ofstream(dir / "play.script", std::ios::trunc) << c.text;
-        const Exit e = runForest({"--headless", "--data-dir", data, "--scene", "GameHome", "--seconds", "1",
-                                  "--script", (dir / "play.script").string()},
+        const Exit e = runForest({"--headless", "--data-dir", data, "--scene", "GameHome", "--seconds", "1", "--script",
+                                  (dir / "play.script").string()},
                                  dir, 60.0);
         EXPECT_EQ(e.status, c.status) << e.err;
         for (const char* s : c.said) EXPECT_NE(e.err.find(s), std::string::npos) << e.err;
@@ -209,7 +211,9 @@ TEST_F(CommandLine, AScriptThatDidNotCompleteFailsAndSaysWhichLines) {
 
 TEST_F(CommandLine, BytesFromAScriptReachTheTerminalEscaped) {
     // An escape sequence that clears the screen, a C1 control introducer, a byte that is not UTF-8.
-    const std::string nasty = "\x1b[2J\xc2\x9b" "31m\xff";
+    const std::string nasty =
+        "\x1b[2J\xc2\x9b"
+        "31m\xff";
     const struct Case {
         const char* what;
         std::string text;
@@ -221,8 +225,8 @@ TEST_F(CommandLine, BytesFromAScriptReachTheTerminalEscaped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::ofstream(dir / "nasty.script", std::ios::binary | std::ios::trunc) << c.text;
-        const Exit e = runForest({"--headless", "--data-dir", data, "--scene", "GameHome", "--frames", "30",
-                                  "--script", (dir / "nasty.script").string()},
+        const Exit e = runForest({"--headless", "--data-dir", data, "--scene", "GameHome", "--frames", "30", "--script",
+                                  (dir / "nasty.script").string()},
                                  dir, 60.0);
         EXPECT_NE(e.status, 0);
         EXPECT_NE(e.err.find("\\x1b[2J\\u009b31m\\xff"), std::string::npos) << e.err;

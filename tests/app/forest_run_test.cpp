@@ -72,8 +72,8 @@ TEST_F(ForestRun, EmptyDataDirGetsSevenStandardFilesAndASecondRunTheSameBytes) {
         first[name] = readFile(file);
         if (std::system("command -v openssl >/dev/null 2>&1") != 0) continue;
         const fs::path out = dir / "plain.json";
-        const std::string cmd = "openssl enc -d -aes-256-ecb -K " + hexOf(game::kDefaultSaveKey) +
-                                " -base64 -A -in '" + file.string() + "' -out '" + out.string() + "'";
+        const std::string cmd = "openssl enc -d -aes-256-ecb -K " + hexOf(game::kDefaultSaveKey) + " -base64 -A -in '" +
+                                file.string() + "' -out '" + out.string() + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << name;
         EXPECT_EQ(readFile(out), text) << name;
         fs::remove(out);
@@ -84,9 +84,8 @@ TEST_F(ForestRun, EmptyDataDirGetsSevenStandardFilesAndASecondRunTheSameBytes) {
 
 TEST_F(ForestRun, ReportHoldsHeroListsAndShop) {
     const fs::path report = dir / "report.json";
-    ASSERT_EQ(run("--headless --scene GameHome --data-dir " + data.string() + " --frames 30 --report " +
-                  report.string()),
-              0);
+    ASSERT_EQ(
+        run("--headless --scene GameHome --data-dir " + data.string() + " --frames 30 --report " + report.string()), 0);
     const auto j = nlohmann::json::parse(readFile(report));
     EXPECT_EQ(j["hero"]["AttackSpeed"], 0.8);
     EXPECT_EQ(j["hero"]["Money"], 10);
@@ -100,8 +99,7 @@ TEST_F(ForestRun, ReportHoldsHeroListsAndShop) {
 
 TEST_F(ForestRun, BattleOptionGoesThroughTheLoadingScreenIntoTheForest) {
     const fs::path report = dir / "report.json";
-    ASSERT_EQ(run("--headless --data-dir " + data.string() + " --battle 30 --frames 10 --report " +
-                  report.string()),
+    ASSERT_EQ(run("--headless --data-dir " + data.string() + " --battle 30 --frames 10 --report " + report.string()),
               0);
     const auto j = nlohmann::json::parse(readFile(report));
     EXPECT_EQ(j["scene"], "Game森林");

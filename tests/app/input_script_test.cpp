@@ -53,8 +53,9 @@ TEST_F(ScriptOnHome, ClickThroughTheEventSystemOpensATab) {
 }
 
 TEST_F(ScriptOnHome, DraggingASliderChangesTheVolume) {
-    play("click Canvas/BottomButtons/TabBar/Tab设置\nwait 0.1\n"
-         "drag Canvas/BottomButtons/设置Panel/Slider界面音效 Canvas/BottomButtons/设置Panel/Label界面音效 0.3\n");
+    play(
+        "click Canvas/BottomButtons/TabBar/Tab设置\nwait 0.1\n"
+        "drag Canvas/BottomButtons/设置Panel/Slider界面音效 Canvas/BottomButtons/设置Panel/Label界面音效 0.3\n");
     EXPECT_LT(component<engine::ui::Slider>("Canvas/BottomButtons/设置Panel/Slider界面音效").value(), 0.5f);
     EXPECT_TRUE(world->prefs().hasKey("界面音效"));
 }

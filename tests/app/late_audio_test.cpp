@@ -24,7 +24,8 @@ public:
     std::map<std::uint32_t, Voice>* voices;
     bool* muted;
     Device(std::map<std::uint32_t, Voice>* v, bool* m) : voices(v), muted(m) {}
-    void play(std::uint32_t id, const std::shared_ptr<const engine::AudioClip>& clip, float volume, bool loop) override {
+    void play(std::uint32_t id, const std::shared_ptr<const engine::AudioClip>& clip, float volume,
+              bool loop) override {
         (*voices)[id] = {clip ? clip->name : "", volume, loop};
     }
     void stop(std::uint32_t id) override { voices->erase(id); }
@@ -44,11 +45,11 @@ TEST(LateAudio, TheMusicStartedBeforeTheDeviceOpenedPlaysOnItWithItsVolume) {
     const auto music = clip("BgHome", 2.0f), battle = clip("BgAttack", 2.0f), click = clip("Click", 1.0f);
     late.play(1, music, 0.8f, true);
     late.setVolume(1, 0.5f);
-    late.play(2, click, 1.0f, false);     // a one-shot, still sounding when the device comes
+    late.play(2, click, 1.0f, false);  // a one-shot, still sounding when the device comes
     late.play(3, battle, 1.0f, true);
-    late.stop(3);                         // stopped before: stays silent
+    late.stop(3);  // stopped before: stays silent
     late.play(4, battle, 1.0f, true);
-    late.play(4, click, 1.0f, false);     // the same source, now a one-shot
+    late.play(4, click, 1.0f, false);  // the same source, now a one-shot
     late.setMuted(true);
     late.update(0.5f);
     EXPECT_TRUE(late.isPlaying(1));

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Outcome {
-    nlohmann::json report;             // without the bot's own section
+    nlohmann::json report;  // without the bot's own section
     std::map<std::string, std::string> saves;
 };
 
@@ -150,20 +150,21 @@ TEST_F(Recordings, OtherVersionsAndDamagedOrMisshapenFilesAreRefusedWithWhy) {
         {"empty", "", "not a recording"},
         {"cut short", text.substr(0, text.size() / 2), "damaged"},
         {"a byte changed", flipped, "checksum"},
-        {"frames out of order",
-         edited(good, [](app::Recording& r) { r.changes[1].frame = 0; }), "order"},
+        {"frames out of order", edited(good, [](app::Recording& r) { r.changes[1].frame = 0; }), "order"},
         {"no input for frame 0", edited(good, [](app::Recording& r) { r.changes.erase(r.changes.begin()); }),
          "frame 0"},
         {"a frame time out of range", edited(good, [](app::Recording& r) { r.changes[1].dt = 5.0f; }), "range"},
-        {"a screen of no size", edited(good, [](app::Recording& r) { r.changes[0].input.screenSize = {0, 0}; }),
+        {"a screen of no size",
+         edited(good,
+                [](app::Recording& r) {
+                    r.changes[0].input.screenSize = {0, 0};
+                }),
          "range"},
-        {"too many touches",
-         edited(good, [](app::Recording& r) { r.changes[1].input.touches.resize(17); }), "range"},
+        {"too many touches", edited(good, [](app::Recording& r) { r.changes[1].input.touches.resize(17); }), "range"},
         {"a file the game does not keep",
          edited(good, [](app::Recording& r) { r.files.emplace_back("../settings.json", "x"); }), "does not keep"},
         {"a file twice", edited(good, [](app::Recording& r) { r.files.push_back(r.files[0]); }), "second copy"},
-        {"a frame count before the last input", edited(good, [](app::Recording& r) { r.frames = 3; }),
-         "frame count"},
+        {"a frame count before the last input", edited(good, [](app::Recording& r) { r.frames = 3; }), "frame count"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -41,8 +41,7 @@ TEST(StateTrace, TheDigestSeesOneBitOfStateAndOnlyState) {
          [](engine::World&, engine::GameObject& p, engine::GameObject&) {
              p.transform().setLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
          }},
-        {"the child hidden",
-         [](engine::World&, engine::GameObject&, engine::GameObject& c) { c.setActive(false); },
+        {"the child hidden", [](engine::World&, engine::GameObject&, engine::GameObject& c) { c.setActive(false); },
          [](engine::World&, engine::GameObject&, engine::GameObject& c) { c.setActive(true); }},
     };
     for (const Case& c : cases) {

@@ -36,7 +36,8 @@ public:
         int plays = 0;
     };
 
-    void play(std::uint32_t id, const std::shared_ptr<const engine::AudioClip>& clip, float volume, bool loop) override {
+    void play(std::uint32_t id, const std::shared_ptr<const engine::AudioClip>& clip, float volume,
+              bool loop) override {
         Voice& v = voices[id];
         v.clip = clip ? clip->name : std::string();
         v.volume = volume;
@@ -97,8 +98,9 @@ inline SoundRun startRun(const fs::path& dir) {
 }
 
 // Every source by child name ("" is the music source on the manager itself).
-inline const char* const kAllSources[] = {"",        "PlayerAttack", "Player回血", "Player升级", "PlayerFootstep", "界面音效",
-                                         "BlowHit", "EnemyDeath",   "HeroHurt",   "HeroDeath",  "Pickup"};
+inline const char* const kAllSources[] = {"",         "PlayerAttack", "Player回血", "Player升级", "PlayerFootstep",
+                                          "界面音效", "BlowHit",      "EnemyDeath", "HeroHurt",   "HeroDeath",
+                                          "Pickup"};
 inline const char* const kHeroSources[] = {"PlayerAttack", "Player回血", "Player升级", "PlayerFootstep"};
 
 }  // namespace audio_test

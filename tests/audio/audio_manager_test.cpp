@@ -39,7 +39,9 @@ class VolumeGroupTest : public AudioManagerTest, public ::testing::WithParamInte
 
 TEST_P(VolumeGroupTest, SliderSetsItsSourcesStoresItsKeyAndTheNextRunRestoresIt) {
     const GroupCase& c = GetParam();
-    auto inGroup = [&](const std::string& s) { return std::find(c.sources.begin(), c.sources.end(), s) != c.sources.end(); };
+    auto inGroup = [&](const std::string& s) {
+        return std::find(c.sources.begin(), c.sources.end(), s) != c.sources.end();
+    };
     {
         SoundRun run = startRun(dir.path());
         (run.*c.slider)->setValue(0.2f);
@@ -62,11 +64,15 @@ TEST_P(VolumeGroupTest, SliderSetsItsSourcesStoresItsKeyAndTheNextRunRestoresIt)
 INSTANTIATE_TEST_SUITE_P(
     Groups, VolumeGroupTest,
     ::testing::Values(GroupCase{"Music", &SoundRun::music, "背景音乐", {""}, &AudioManager::BgHome, ""},
-                      GroupCase{"Battle", &SoundRun::battle, "战斗音效",
+                      GroupCase{"Battle",
+                                &SoundRun::battle,
+                                "战斗音效",
                                 {"PlayerAttack", "Player回血", "Player升级", "PlayerFootstep", "BlowHit", "EnemyDeath",
                                  "HeroHurt", "HeroDeath", "Pickup"},
-                                &AudioManager::PlayerAttack, "PlayerAttack"},
-                      GroupCase{"Interface", &SoundRun::ui, "界面音效", {"界面音效"}, &AudioManager::ClickUI, "界面音效"}),
+                                &AudioManager::PlayerAttack,
+                                "PlayerAttack"},
+                      GroupCase{
+                          "Interface", &SoundRun::ui, "界面音效", {"界面音效"}, &AudioManager::ClickUI, "界面音效"}),
     [](const ::testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AudioManagerTest, StoredVolumesOutsideTheRangeComeBackClampedBySliders) {
@@ -150,10 +156,8 @@ TEST_F(AudioManagerTest, EachPlayOperationSoundsItsClipOnItsSource) {
         SCOPED_TRACE(c.op);
         for (int viaName = 0; viaName < 2; ++viaName) {
             const std::size_t before = run.world->audioPlays().size();
-            if (viaName)
-                ASSERT_TRUE(m.callOperation(c.op));
-            else
-                (m.*c.method)();
+            if (viaName) ASSERT_TRUE(m.callOperation(c.op));
+            else (m.*c.method)();
             ASSERT_EQ(run.world->audioPlays().size(), before + 1) << "exactly one source plays";
             EXPECT_EQ(run.world->audioPlays().back().sourceName, c.source);
             EXPECT_EQ(run.world->audioPlays().back().clip, c.clip);

@@ -43,7 +43,8 @@ TEST_F(HomeMusic, TheBattleAndTheReturnSwitchItAsBefore) {
     steps(2);
     ASSERT_TRUE(testsupport::playScript(*world, app::battleScript("1"), 60 * 60, kDt));
     steps(10);
-    ASSERT_TRUE(testsupport::playScript(*world, "click Canvas/回城Panel\nwaitscene GameHome 20\nwait 0.5\n", 60 * 60, kDt));
+    ASSERT_TRUE(
+        testsupport::playScript(*world, "click Canvas/回城Panel\nwaitscene GameHome 20\nwait 0.5\n", 60 * 60, kDt));
     EXPECT_EQ(musicPlays(), (std::vector<std::string>{"BgHome", "BgAttack", "BgHome"}));
 }
 

@@ -53,7 +53,8 @@ struct BotRun {
     std::map<std::string, std::string> quitAndReadSaves() {
         runner->shutdown();
         std::map<std::string, std::string> out;
-        for (const char* name : game::kSaveFileNames) out[name] = testsupport::readFile(dir / ("data" + std::string(name)));
+        for (const char* name : game::kSaveFileNames)
+            out[name] = testsupport::readFile(dir / ("data" + std::string(name)));
         return out;
     }
     engine::World& world() { return runner->world(); }

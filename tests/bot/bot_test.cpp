@@ -86,9 +86,8 @@ TEST(BotPlays, FightsKillsPicksUpAndReturnsHome) {
     ASSERT_TRUE(run.playUntil(90.0, [](BotRun& r) { return r.world().activeScene() == game::kBattleScene; }));
     run.play(2.0);
     if (!bottest::battlefieldHasEnemies(run.world())) GTEST_SKIP() << "this build's battlefield spawns no enemies";
-    const bool done = run.playUntil(240.0, [](BotRun& r) {
-        return r.stats().kills >= 3 && r.stats().pickups >= 1 && r.stats().returnsHome >= 1;
-    });
+    const bool done = run.playUntil(
+        240.0, [](BotRun& r) { return r.stats().kills >= 3 && r.stats().pickups >= 1 && r.stats().returnsHome >= 1; });
     EXPECT_TRUE(done) << "kills " << run.stats().kills << ", pick-ups " << run.stats().pickups << ", returns "
                       << run.stats().returnsHome << "; the bot was " << run.bot->doing();
     EXPECT_TRUE(run.invariants.failures().empty()) << run.invariants.failures().front();
@@ -102,9 +101,8 @@ TEST(BotPlays, StocksTheShopWithLootAndSells) {
     ASSERT_TRUE(run.playUntil(90.0, [](BotRun& r) { return r.world().activeScene() == game::kBattleScene; }));
     run.play(2.0);
     if (!bottest::battlefieldHasEnemies(run.world())) GTEST_SKIP() << "this build's battlefield spawns no enemies";
-    const bool sold = run.playUntil(420.0, [](BotRun& r) {
-        return r.stats().itemsStocked >= 1 && r.world().service<game::RunStats>().sales >= 1;
-    });
+    const bool sold = run.playUntil(
+        420.0, [](BotRun& r) { return r.stats().itemsStocked >= 1 && r.world().service<game::RunStats>().sales >= 1; });
     EXPECT_TRUE(sold) << "stocked " << run.stats().itemsStocked << "; the bot was " << run.bot->doing();
     EXPECT_GT(game::DataManager::Instance->Hero()->Money(), 0);
     EXPECT_TRUE(run.invariants.failures().empty()) << run.invariants.failures().front();

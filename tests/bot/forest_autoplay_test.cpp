@@ -12,8 +12,9 @@ namespace {
 TEST(ForestAutoplay, HeadlessRunReportsWhatTheBotDid) {
     const auto dir = testsupport::freshDir("autoplay");
     const std::string report = (dir / "report.json").string();
-    const std::string cmd = "env -u FOREST_SAVE_KEY " + std::string(FOREST_BINARY_DIR) + "/forest --headless --autoplay --seed 2 --data-dir " +
-                            (dir / "data").string() + " --seconds 150 --report " + report + " >/dev/null 2>&1";
+    const std::string cmd = "env -u FOREST_SAVE_KEY " + std::string(FOREST_BINARY_DIR) +
+                            "/forest --headless --autoplay --seed 2 --data-dir " + (dir / "data").string() +
+                            " --seconds 150 --report " + report + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const auto j = nlohmann::json::parse(testsupport::readFile(report));
     ASSERT_TRUE(j.contains("bot"));

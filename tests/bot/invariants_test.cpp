@@ -44,8 +44,8 @@ TEST_F(InvariantsOnHome, EachBrokenRuleIsCaught) {
         {"two swords in one slot", [](DataManager& d) { d.listDataKnapsack[0]->SetCount(2); }, "stack of equipment"},
         {"critical chance over 30", [](DataManager& d) { d.Hero()->SetCriticalChance(31); }, "critical chance"},
         {"attack edited by hand", [](DataManager& d) { d.Hero()->SetCurrentAttack(999); }, "derived attributes"},
-        {"a sword worn without a refresh",
-         [](DataManager& d) { std::swap(d.listDataKnapsack[0], d.listDataEquip[0]); }, "derived attributes"},
+        {"a sword worn without a refresh", [](DataManager& d) { std::swap(d.listDataKnapsack[0], d.listDataEquip[0]); },
+         "derived attributes"},
         {"an item from nowhere",
          [](DataManager& d) { d.listDataKnapsack[5] = std::make_shared<game::DataSlot>(d.listDataStar2[0], 1); },
          "units made"},
@@ -68,8 +68,10 @@ TEST_F(InvariantsOnHome, MovesAndSharedRecordChangesBreakNothing) {
         std::function<void(DataManager&)> change;
     };
     const Case cases[] = {
-        {"two backpack slots change places", [](DataManager& d) { std::swap(d.listDataKnapsack[0], d.listDataKnapsack[3]); }},
-        {"potions move to the potion bar", [](DataManager& d) { std::swap(d.listDataKnapsack[1], d.listDataAction[2]); }},
+        {"two backpack slots change places",
+         [](DataManager& d) { std::swap(d.listDataKnapsack[0], d.listDataKnapsack[3]); }},
+        {"potions move to the potion bar",
+         [](DataManager& d) { std::swap(d.listDataKnapsack[1], d.listDataAction[2]); }},
         // The game's rules leave the hero's figures stale when a worn item is
         // enhanced through a record another slot shares; the next refresh catches up.
         {"a worn item enhanced through a shared record",

@@ -34,19 +34,27 @@ TEST_F(UpdateAttribute, DerivesFromBaseValuesAndWornItems) {
         {"nothing worn", 50, 10, 6, 50, {}, keep, 50, 50, 10, 6, 0},
         {"sword and gloves", 50, 10, 6, 50, {{5, 0}, {5, 0}}, keep, 50, 50, 20, 6, 0},
         {"shield and armour", 50, 10, 6, 50, {{}, {}, {3, 0}, {3, 0}}, keep, 50, 50, 10, 12, 0},
-        {"helmet and boots, restore", 100, 10, 6, 40, {{}, {}, {}, {}, {25, 0}, {25, 0}}, restore, 150, 150, 10, 6,
-         0},
+        {"helmet and boots, restore", 100, 10, 6, 40, {{}, {}, {}, {}, {25, 0}, {25, 0}}, restore, 150, 150, 10, 6, 0},
         {"helmet and boots, keep", 100, 10, 6, 40, {{}, {}, {}, {}, {25, 0}, {25, 0}}, keep, 150, 40, 10, 6, 0},
         {"helmet off keeps a higher current", 50, 10, 6, 75, {}, keep, 50, 75, 10, 6, 0},
         {"any other mode text keeps", 50, 10, 6, 20, {}, "", 50, 20, 10, 6, 0},
-        {"critical 12+11+9 capped", 50, 10, 6, 50, {{5, 12}, {}, {3, 11}, {}, {}, {25, 9}}, keep, 75, 50, 15, 9,
-         30},
+        {"critical 12+11+9 capped", 50, 10, 6, 50, {{5, 12}, {}, {3, 11}, {}, {}, {25, 9}}, keep, 75, 50, 15, 9, 30},
         {"critical 12+11", 50, 10, 6, 50, {{5, 12}, {5, 11}}, keep, 50, 50, 20, 6, 23},
         {"critical exactly 30", 50, 10, 6, 50, {{0, 15}, {0, 15}}, keep, 50, 50, 10, 6, 30},
         {"critical 29", 50, 10, 6, 50, {{0, 15}, {0, 14}}, keep, 50, 50, 10, 6, 29},
         {"negative critical stays", 50, 10, 6, 50, {{0, -5}}, keep, 50, 50, 10, 6, -5},
-        {"sums saturate", INT_MAX, INT_MIN, 0, 1, {{-1, 0}, {-1, 0}, {}, {}, {25, 0}, {25, 0}}, restore, INT_MAX,
-         INT_MAX, INT_MIN, 0, 0},
+        {"sums saturate",
+         INT_MAX,
+         INT_MIN,
+         0,
+         1,
+         {{-1, 0}, {-1, 0}, {}, {}, {25, 0}, {25, 0}},
+         restore,
+         INT_MAX,
+         INT_MAX,
+         INT_MIN,
+         0,
+         0},
     };
     game::DataManager& d = Start();
     for (const Case& c : cases) {
@@ -58,8 +66,8 @@ TEST_F(UpdateAttribute, DerivesFromBaseValuesAndWornItems) {
             const Worn w = c.equip[i];
             auto item = std::make_shared<DataItem>("X", "X", 0, 1, w.attribute, w.critical, 1, false, 1);
             // An empty slot's placeholder counts as zero; a worn item counts whatever the slot's count.
-            d.listDataEquip[i] = (w.attribute || w.critical) ? std::make_shared<game::DataSlot>(item, 0)
-                                                             : game::MakeEmptySlot();
+            d.listDataEquip[i] =
+                (w.attribute || w.critical) ? std::make_shared<game::DataSlot>(item, 0) : game::MakeEmptySlot();
         }
         d.UpdateAttribute(c.mode);
         EXPECT_EQ(hero.MaxHp(), c.maxHp) << c.what;

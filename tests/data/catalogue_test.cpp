@@ -45,7 +45,7 @@ TEST_F(NewGame, CatalogueHoldsFivePotionsAndFiftyPiecesOfEquipment) {
     ASSERT_EQ(d.listDataBlood.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) ExpectItem(*d.listDataBlood[i], potions[i]);
 
-    const char* const kinds[] = {"Sword", "Glove", "Shield", "Armor", "Helmet",
+    const char* const kinds[] = {"Sword", "Glove", "Shield", "Armor",  "Helmet",
                                  "Boot",  "Axe",   "Bow",    "Hammer", "Staff"};
     const int attributes[] = {5, 5, 3, 3, 25, 25, 5, 5, 5, 5};
     const int values[] = {10, 25, 50, 70, 120};
@@ -125,8 +125,10 @@ TEST_F(NewGame, InitDataAgainStartsOverWithoutGrowingLists) {
 
 TEST_F(NewGame, AssetArraysComeFromTheirResourceFolders) {
     auto& res = world->resources();
-    res.add("ItemsSprite", "SwordStar1", std::make_shared<engine::Sprite>("SwordStar1", 1, 1, std::vector<std::uint8_t>{}));
-    res.add("ItemsSprite", "GloveStar1", std::make_shared<engine::Sprite>("GloveStar1", 1, 1, std::vector<std::uint8_t>{}));
+    res.add("ItemsSprite", "SwordStar1",
+            std::make_shared<engine::Sprite>("SwordStar1", 1, 1, std::vector<std::uint8_t>{}));
+    res.add("ItemsSprite", "GloveStar1",
+            std::make_shared<engine::Sprite>("GloveStar1", 1, 1, std::vector<std::uint8_t>{}));
     res.add("ItemsEquip", "SwordStar1", std::make_shared<engine::Prefab>(engine::Prefab{"SwordStar1", {}}));
     for (int s = 1; s <= 5; ++s)
         for (int k = 0; k < s; ++k)

@@ -30,8 +30,13 @@ std::string OpenSslBase64(const std::string& bytes) {
 
 TEST(Base64, EncodesAndDecodesTheStandardVectors) {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
         {std::string("\xFB\xFF\xBF", 3), "+/+/"},
     };
     for (const auto& [bytes, text] : cases) {
@@ -64,8 +69,8 @@ TEST(Base64, RefusesEverythingButTheCanonicalForm) {
         "Zm 9v",     // whitespace
         "Zm9v\n",    // a line ending
         "Zm9v\r\nYmFy",
-        "-_==",      // the URL alphabet
-        "Zm9\x80",   //
+        "-_==",     // the URL alphabet
+        "Zm9\x80",  //
         std::string("Zm9\0", 4),
         "Zg==Zm9v",  // padding in the middle
     };
@@ -87,9 +92,9 @@ TEST(Base64, WhatItAcceptsOpenSslDecodesToTheSameBytes) {
         if (!ours) continue;
         ++accepted;
         std::string theirs(text.size(), '\0');
-        const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(theirs.data()),
-                                      reinterpret_cast<const unsigned char*>(text.data()),
-                                      static_cast<int>(text.size()));
+        const int n =
+            EVP_DecodeBlock(reinterpret_cast<unsigned char*>(theirs.data()),
+                            reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
         ASSERT_GE(n, 0) << text;
         const std::size_t pad = text.size() - text.find_last_not_of('=') - 1;
         theirs.resize(static_cast<std::size_t>(n) - pad);  // OpenSSL counts the padding as zero bytes

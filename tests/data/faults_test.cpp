@@ -16,8 +16,8 @@ using datatest::Exists;
 using datatest::FaultyFileSystem;
 using datatest::kSevenFiles;
 using datatest::Op;
-using testsupport::readFileIfAny;
 using game::DataManager;
+using testsupport::readFileIfAny;
 
 class SaveFaults : public DataWorld {
 protected:
@@ -86,8 +86,7 @@ TEST_F(SaveFaults, AFailedStepKeepsThePreviousFilesAndTheNextSaveSucceeds) {
         EXPECT_EQ(ProblemLines(), 1u);
         EXPECT_EQ(Lines("cannot save"), 1u);
         EXPECT_NE(world->log().lines().back().text.find(".txt"), std::string::npos) << "names the file";
-        EXPECT_NE(world->log().lines().back().text.find(game::ErrorText(static_cast<int>(f.result))),
-                  std::string::npos)
+        EXPECT_NE(world->log().lines().back().text.find(game::ErrorText(static_cast<int>(f.result))), std::string::npos)
             << world->log().lines().back().text;
         // Put the previous state back exactly, so each case starts alike.
         fs->disarm();
@@ -139,7 +138,7 @@ TEST_F(SaveFaults, InterruptedCallsAndShortWritesAreCarriedOn) {
 }
 
 TEST_F(SaveFaults, AShortWriteFollowedByNoSpaceFails) {
-    fs->arm(Op::Write, 1, 10);  // ten bytes reach the disk ...
+    fs->arm(Op::Write, 1, 10);        // ten bytes reach the disk ...
     fs->also(Op::Write, 2, -ENOSPC);  // ... then the disk is full
     EXPECT_FALSE(d->SaveAll());
     EXPECT_EQ(Current(), old);

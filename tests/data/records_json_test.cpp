@@ -87,7 +87,7 @@ TEST(JsonGolden, TextsAreEscaped) {
         {"\b\t\n\f\r", "\"\\b\\t\\n\\f\\r\""},
         {std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001F\\u007F\""},
         {std::string("\0", 1), "\"\\u0000\""},
-        {"\xC3\xA9", "\"\\u00E9\""},                 // é
+        {"\xC3\xA9", "\"\\u00E9\""},  // é
         {"强化", "\"\\u5F3A\\u5316\""},
         {"\xF0\x9F\x98\x80", "\"\\uD83D\\uDE00\""},  // U+1F600 as a surrogate pair
         {"a\xFFz", "\"a\\uFFFDz\""},                 // not UTF-8
@@ -256,7 +256,7 @@ TEST(Unescape, UndoesEveryEscapeOfTheWriter) {
         {R"("\b\t\n\f\r")", "\"\b\t\n\f\r\"", false},
         {R"("\u0041\u007F")", "\"A\x7F\"", true},
         {R"("\u0001")", "\"\x01\"", false},
-        {R"("\\u0041")", R"("\u0041")", false},   // an escaped backslash, then plain text
+        {R"("\\u0041")", R"("\u0041")", false},                // an escaped backslash, then plain text
         {R"("\/\x\u12G4\u12")", R"("\/\x\u12G4\u12")", true},  // not escapes of the writer: left alone
         {"\\", "\\", true},
     };

@@ -112,9 +112,9 @@ TEST_F(SaveSet, ADirectoryWhereASaveWritesIsMovedAsideAndTheSaveGoesOn) {
         world->log().clear();
         d.Hero()->SetMoney(++money);
         EXPECT_TRUE(d.SaveAll()) << "a directory in the way does not stop every later save";
-        EXPECT_EQ(Lines(std::string(obstacle + 1) + ", where a save writes; moved aside as " + (obstacle + 1) +
-                        ".corrupt"),
-                  1u);
+        EXPECT_EQ(
+            Lines(std::string(obstacle + 1) + ", where a save writes; moved aside as " + (obstacle + 1) + ".corrupt"),
+            1u);
         EXPECT_TRUE(datatest::fs::is_directory(Path(obstacle) + ".corrupt/inside")) << "kept, not deleted";
         EndRun();
         EXPECT_EQ(Start().Hero()->Money(), money);
@@ -131,10 +131,8 @@ TEST_F(SaveSet, OneFileSavedOnItsOwnIsANewSetWithTheOtherFilesAsTheyWere) {
     ASSERT_TRUE(d.SaveData(d.listDataShop, "/Shop.txt"));
     const auto after = Files();
     for (std::size_t i = 0; i < 7; ++i) {
-        if (i == 1)
-            EXPECT_NE(after[i], before[i]);
-        else
-            EXPECT_EQ(after[i], before[i]) << kSevenFiles[i];
+        if (i == 1) EXPECT_NE(after[i], before[i]);
+        else EXPECT_EQ(after[i], before[i]) << kSevenFiles[i];
     }
     EndRun();  // the run's last save would write the gold: keep it out of this check
     ClearDir();

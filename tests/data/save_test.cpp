@@ -15,8 +15,8 @@ using datatest::Exists;
 using datatest::kSevenFiles;
 using datatest::Snapshot;
 using datatest::WriteFile;
-using testsupport::readFileIfAny;
 using game::DataManager;
+using testsupport::readFileIfAny;
 
 class SaveFiles : public DataWorld {
 protected:
@@ -60,8 +60,7 @@ TEST_F(SaveFiles, FilesAreAsciiBase64WithoutLineEndingAndPrivate) {
         EXPECT_EQ(content.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
                   std::string::npos);
         const auto perms = datatest::fs::status(Path(f)).permissions();
-        EXPECT_EQ(perms & (datatest::fs::perms::group_all | datatest::fs::perms::others_all),
-                  datatest::fs::perms::none)
+        EXPECT_EQ(perms & (datatest::fs::perms::group_all | datatest::fs::perms::others_all), datatest::fs::perms::none)
             << f;
     }
 }
@@ -299,8 +298,8 @@ TEST_F(SaveFiles, ADuplicateManagerRemovesItselfAndNeverTouchesFiles) {
     world->step(1.0f / 60.0f);
     EXPECT_FALSE(copy) << "it removed its own object";
     EXPECT_EQ(DataManager::Instance.get(), &live);
-    EXPECT_EQ(fs->total(datatest::Op::OpenWrite) + fs->total(datatest::Op::OpenRead) +
-                  fs->total(datatest::Op::Unlink) + fs->total(datatest::Op::Rename),
+    EXPECT_EQ(fs->total(datatest::Op::OpenWrite) + fs->total(datatest::Op::OpenRead) + fs->total(datatest::Op::Unlink) +
+                  fs->total(datatest::Op::Rename),
               0);
 }
 
@@ -383,8 +382,8 @@ TEST_F(SaveFiles, TheReportShowsTheHeroAndTheSixLists) {
     EXPECT_EQ(r["hero"]["Money"], 42);
     EXPECT_EQ(r["hero"]["AttackSpeed"], 0.8);
     EXPECT_EQ(r["hero"].size(), 15u);
-    const std::pair<const char*, std::size_t> lists[] = {{"Shop", 30}, {"Knapsack", 30}, {"Equip", 6},
-                                                         {"Action", 5}, {"QiangHua", 1}, {"DaZao", 1}};
+    const std::pair<const char*, std::size_t> lists[] = {{"Shop", 30},  {"Knapsack", 30}, {"Equip", 6},
+                                                         {"Action", 5}, {"QiangHua", 1},  {"DaZao", 1}};
     for (const auto& [name, n] : lists) EXPECT_EQ(r["lists"][name].size(), n) << name;
     EXPECT_EQ(r["lists"].size(), 6u);
     EXPECT_EQ(r["lists"]["Knapsack"][0], (nlohmann::json{{"name", "SwordStar1"}, {"count", 1}}));
@@ -426,10 +425,8 @@ TEST_F(SaveKey, ARefusedKeyMeansNothingIsLoadedOrSavedAndOnlyItsLengthIsLogged) 
 
         ::unsetenv(game::kSaveKeyEnv);
         std::remove(Path("/settings.json").c_str());
-        if (c.fromEnv)
-            env.set(c.key);
-        else
-            WriteFile(Path("/settings.json"), nlohmann::json{{"saveKey", c.key}}.dump());
+        if (c.fromEnv) env.set(c.key);
+        else WriteFile(Path("/settings.json"), nlohmann::json{{"saveKey", c.key}}.dump());
         DataManager& d = Start();
         EXPECT_FALSE(d.SavesEnabled());
         EXPECT_EQ(d.Hero()->Money(), 10) << "nothing was loaded";

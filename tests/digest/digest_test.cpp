@@ -147,7 +147,8 @@ TEST(StoredDigests, EveryRunEndsAsItsStoredDigestsSay) {
     for (const RunCase& c : kRuns) {
         SCOPED_TRACE(c.name);
         const auto it = stored.find(c.name);
-        ASSERT_NE(it, stored.end()) << "no stored digests for " << c.name << "; see the comment at the top of this file";
+        ASSERT_NE(it, stored.end()) << "no stored digests for " << c.name
+                                    << "; see the comment at the top of this file";
         const std::string diff = firstDifference(it->second, got[c.name]);
         EXPECT_TRUE(diff.empty()) << c.name << ": " << diff
                                   << "\nIf the change is meant: FOREST_UPDATE_DIGESTS=1 build/release/test_digest";
@@ -164,8 +165,8 @@ TEST(StoredDigests, AChangedRuleFailsWithTheFirstDifferingSectionNamed) {
     const Sections got = runCase(kRuns[0], [&changed](engine::World&) {
         game::DataManager* dm = game::DataManager::Instance.get();
         if (changed || !dm) return;
-        for (const game::ItemList* list : {&dm->listDataStar1, &dm->listDataStar2, &dm->listDataStar3,
-                                           &dm->listDataStar4, &dm->listDataStar5})
+        for (const game::ItemList* list :
+             {&dm->listDataStar1, &dm->listDataStar2, &dm->listDataStar3, &dm->listDataStar4, &dm->listDataStar5})
             for (const auto& item : *list) item->SetValue(item->Value() + 1);
         changed = true;
     });

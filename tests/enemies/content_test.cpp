@@ -29,7 +29,7 @@ TEST_F(EnemyFixture, EveryTemplateKeepsTheAuthoringContract) {
     int regular = 0;
     for (int star = 1; star <= 5; ++star) {
         const game::PrefabList& grade = *std::array{&dm().arrayEnemyStar1, &dm().arrayEnemyStar2, &dm().arrayEnemyStar3,
-                                              &dm().arrayEnemyStar4, &dm().arrayEnemyStar5}[star - 1];
+                                                    &dm().arrayEnemyStar4, &dm().arrayEnemyStar5}[star - 1];
         ASSERT_EQ(grade.size(), 5u) << "star " << star;
         regular += static_cast<int>(grade.size());
     }

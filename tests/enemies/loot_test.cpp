@@ -16,9 +16,9 @@ namespace enemytest {
 namespace {
 
 TEST(DropRoll, EndsOfTheThreeBands) {
-    const std::pair<int, game::DropKind> rows[] = {{1, game::DropKind::Bottle},   {10, game::DropKind::Bottle},
-                                                   {11, game::DropKind::Chest},   {50, game::DropKind::Chest},
-                                                   {51, game::DropKind::None},    {100, game::DropKind::None}};
+    const std::pair<int, game::DropKind> rows[] = {{1, game::DropKind::Bottle}, {10, game::DropKind::Bottle},
+                                                   {11, game::DropKind::Chest}, {50, game::DropKind::Chest},
+                                                   {51, game::DropKind::None},  {100, game::DropKind::None}};
     for (const auto& [roll, kind] : rows) EXPECT_EQ(game::DropForRoll(roll), kind) << roll;
 }
 
@@ -29,7 +29,8 @@ TEST(DropRoll, ChestGradeByEnemyStarAndRoll) {
                                 {3, 2, 1, 1, 1}, {4, 3, 2, 1, 1}, {5, 4, 3, 2, 1}};
     for (int star = 0; star <= 5; ++star)
         for (int i = 0; i < 10; ++i)
-            EXPECT_EQ(game::ChestGrade(star, rolls[i]), expected[star][i / 2]) << "star " << star << " roll " << rolls[i];
+            EXPECT_EQ(game::ChestGrade(star, rolls[i]), expected[star][i / 2])
+                << "star " << star << " roll " << rolls[i];
     // A grade-5 enemy: every grade from 1 to 5 on exactly 8 of the 40 rolls.
     std::map<int, int> count;
     for (int a = 1; a <= 40; ++a) ++count[game::ChestGrade(5, a)];
@@ -65,8 +66,8 @@ TEST_F(Loot, TheEnemysRollAtTheEndsOfTheBands) {
         int roll;
         const char* made;  // the template created, or none
     };
-    for (const Case c : {Case{10, game::kBottleTemplate}, Case{11, game::kChestTemplate}, Case{50, game::kChestTemplate},
-                         Case{51, nullptr}}) {
+    for (const Case c : {Case{10, game::kBottleTemplate}, Case{11, game::kChestTemplate},
+                         Case{50, game::kChestTemplate}, Case{51, nullptr}}) {
         const std::size_t chests = named(game::kChestTemplate).size();
         const std::size_t bottles = named(game::kBottleTemplate).size();
         world->random().reseed(seedForFirstDraw(100, c.roll));

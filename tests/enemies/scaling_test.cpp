@@ -16,9 +16,9 @@ TEST(LevelScaling, FiguresOfTheBattleTable) {
     };
     // Hit points from the battle table; attack 5 at level 10 is 55 (5·10 + trunc(0.5·10));
     // attack 3 at level 90 is 512, not 513: 3·0.9 in single precision is just below 2.7.
-    const Row rows[] = {{1, 50, 5, 3, 1},          {10, 550, 55, 33, 11},     {20, 1200, 120, 72, 24},
-                        {30, 1950, 195, 117, 39},  {40, 2800, 280, 168, 56},  {50, 3750, 375, 225, 75},
-                        {60, 4800, 480, 288, 96},  {70, 5950, 595, 357, 119}, {80, 7200, 720, 432, 144},
+    const Row rows[] = {{1, 50, 5, 3, 1},         {10, 550, 55, 33, 11},     {20, 1200, 120, 72, 24},
+                        {30, 1950, 195, 117, 39}, {40, 2800, 280, 168, 56},  {50, 3750, 375, 225, 75},
+                        {60, 4800, 480, 288, 96}, {70, 5950, 595, 357, 119}, {80, 7200, 720, 432, 144},
                         {90, 8550, 855, 512, 171}};
     for (const Row& r : rows) {
         EXPECT_EQ(game::ScaleEnemyHp(r.level), r.hp) << r.level;
@@ -71,8 +71,7 @@ TEST_P(Scaling, EveryEnemyOfTheLevelHasItsFigures) {
     EXPECT_EQ(stats().enemies.front().maxHp, game::ScaleEnemyHp(L));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, Scaling,
-                         ::testing::Values("1", "10", "20", "30", "40", "50", "60", "70", "80", "90"));
+INSTANTIATE_TEST_SUITE_P(Levels, Scaling, ::testing::Values("1", "10", "20", "30", "40", "50", "60", "70", "80", "90"));
 
 TEST_F(EnemyFixture, TheBossKeepsEveryAuthoredValue) {
     enterBattle("100");

@@ -155,7 +155,8 @@ TEST_F(EnemyFixture, TheReportListsTheBattle) {
     EXPECT_EQ(first["maxHp"], 1200);
     EXPECT_EQ(first["exp"], 20);
     EXPECT_EQ(first["priority"], enemies().front()->agent->avoidancePriority());
-    for (const char* key : {"kills", "expGained", "levelUps", "heroDeaths", "pickups"}) EXPECT_EQ(battle[key], 0) << key;
+    for (const char* key : {"kills", "expGained", "levelUps", "heroDeaths", "pickups"})
+        EXPECT_EQ(battle[key], 0) << key;
     EXPECT_EQ(battle["drops"], nlohmann::json({{"none", 0}, {"chest", 0}, {"bottle", 0}}));
     EXPECT_TRUE(battle["dropGrades"].empty());
 }

@@ -175,17 +175,21 @@ TEST(ActiveInHierarchy, FollowsFlagsAndParentsDownTheBranch) {
         {"hide the middle under a hidden root", [&] { b.setActive(false); }, false, false, false},
         {"show the root: the middle stays hidden", [&] { a.setActive(true); }, true, false, false},
         {"show the middle", [&] { b.setActive(true); }, true, true, true},
-        {"move the middle under a hidden object", [&] {
+        {"move the middle under a hidden object",
+         [&] {
              other.setActive(false);
              b.transform().setParent(&other.transform(), false);
-         }, true, false, false},
+         },
+         true, false, false},
         {"show that object", [&] { other.setActive(true); }, true, true, true},
-        {"hide the leaf, then take its branch to the root", [&] {
+        {"hide the leaf, then take its branch to the root",
+         [&] {
              c.setActive(false);
              b.transform().setParent(nullptr, false);
-         }, true, true, false},
-        {"a hidden leaf moved under a shown parent stays hidden", [&] { c.transform().setParent(&a.transform(), false); },
+         },
          true, true, false},
+        {"a hidden leaf moved under a shown parent stays hidden",
+         [&] { c.transform().setParent(&a.transform(), false); }, true, true, false},
     };
     for (const Step& s : steps) {
         s.act();

@@ -20,8 +20,10 @@ TEST(LogSanitize, EscapesWhatATerminalWouldObeyAndCutsOnACharacter) {
     } const cases[] = {
         {"plain text and CJK stay", "click 森林 ok", 64, "click 森林 ok"},
         {"C0 controls and DEL", "a\nb\x01\x1b[2J\x7f", 64, "a\\x0ab\\x01\\x1b[2J\\x7f"},
-        {"C1 controls (U+009B starts a sequence on some terminals)", "x\xc2\x9b" "31m\xc2\x85", 64,
-         "x\\u009b31m\\u0085"},
+        {"C1 controls (U+009B starts a sequence on some terminals)",
+         "x\xc2\x9b"
+         "31m\xc2\x85",
+         64, "x\\u009b31m\\u0085"},
         {"a lone continuation byte and a byte never in UTF-8", "a\x80z\xff", 64, "a\\x80z\\xff"},
         {"a sequence cut short", "ok\xe6\x9e", 64, "ok\\xe6\\x9e"},
         {"an overlong slash and a surrogate", "\xc0\xaf\xed\xa0\x80", 64, "\\xc0\\xaf\\xed\\xa0\\x80"},

@@ -137,10 +137,8 @@ TEST(Math, EdgesFollowTheCLibrary) {
         {"hypot big", m::hypot(3e38f, 3e38f), std::hypot(3e38f, 3e38f)},
     };
     for (const Case& c : cases) {
-        if (std::isnan(c.want))
-            EXPECT_TRUE(std::isnan(c.got)) << c.what << ": " << c.got;
-        else
-            EXPECT_EQ(bitsOf(c.got), bitsOf(c.want)) << c.what << ": " << c.got << ", not " << c.want;
+        if (std::isnan(c.want)) EXPECT_TRUE(std::isnan(c.got)) << c.what << ": " << c.got;
+        else EXPECT_EQ(bitsOf(c.got), bitsOf(c.want)) << c.what << ": " << c.got << ", not " << c.want;
     }
 }
 

@@ -19,7 +19,9 @@ constexpr float kDt = 1.0f / 60.0f;
 struct Probe : engine::Component {
     int updates = 0, lateUpdates = 0, starts = 0, frameSteps = 0, secondSteps = 0, invoked = 0;
     std::vector<bool> focus;
-    void Awake() override { registerOperation("Ping", [this] { ++invoked; }); }
+    void Awake() override {
+        registerOperation("Ping", [this] { ++invoked; });
+    }
     void Start() override { ++starts; }
     void Update() override { ++updates; }
     void LateUpdate() override { ++lateUpdates; }
@@ -56,7 +58,8 @@ TEST(GameTimePaused, StopsWhatGameTimeDrivesAndKeepsWhatRunsWhilePaused) {
     float gameSystemDt = -1.0f, uiSystemDt = -1.0f;
     int gameSystemRuns = 0, uiSystemRuns = 0;
     w.addSystem(engine::Phase::AfterUpdate, 0, [&](float dt) { ++gameSystemRuns, gameSystemDt = dt; });
-    w.addSystem(engine::Phase::BeforeUpdate, 0, [&](float dt) { ++uiSystemRuns, uiSystemDt = dt; }, true);
+    w.addSystem(
+        engine::Phase::BeforeUpdate, 0, [&](float dt) { ++uiSystemRuns, uiSystemDt = dt; }, true);
 
     steps(w, 30);  // half a second
     const int frameSteps = game.frameSteps, updates = game.updates, systemRuns = gameSystemRuns;
@@ -104,7 +107,12 @@ TEST(GameTimePaused, APauseAskedForInAFrameTakesTheNextWholeFrame) {
     World w;
     Probe& game = w.create("Game").addComponent<Probe>();
     // A UI system (as a pause button's click) asks for the pause in the middle of frame 2.
-    w.addSystem(engine::Phase::BeforeUpdate, 0, [&](float) { if (w.time().frame == 2) w.setGameTimePaused(true); }, true);
+    w.addSystem(
+        engine::Phase::BeforeUpdate, 0,
+        [&](float) {
+            if (w.time().frame == 2) w.setGameTimePaused(true);
+        },
+        true);
     steps(w, 2);
     EXPECT_EQ(game.updates, 2) << "the frame that asked runs whole";
     EXPECT_NEAR(w.time().time, 2.0 * kDt, 1e-9);

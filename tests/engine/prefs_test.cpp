@@ -24,9 +24,7 @@ protected:
 
 TEST_F(PrefsFile, ALinkAtTheTemporaryNameIsReplacedNotFollowed) {
     const std::string elsewhere = dir.file("/elsewhere.txt");
-    {
-        std::ofstream(elsewhere) << "someone else's file";
-    }
+    { std::ofstream(elsewhere) << "someone else's file"; }
     fs::create_symlink(elsewhere, path + ".tmp");
     engine::Prefs prefs;
     prefs.open(path, &log);
@@ -42,9 +40,7 @@ TEST_F(PrefsFile, ALinkAtTheTemporaryNameIsReplacedNotFollowed) {
 }
 
 TEST_F(PrefsFile, AStaleTemporaryFileIsReplacedAndADirectoryThereFailsTheSaveWithOneLine) {
-    {
-        std::ofstream(path + ".tmp") << "left over";
-    }
+    { std::ofstream(path + ".tmp") << "left over"; }
     engine::Prefs prefs;
     prefs.open(path, &log);
     prefs.setFloat("a", 1.0f);

@@ -20,8 +20,14 @@ TEST(Utf8, DecodesEachMalformedByteAsOneReplacement) {
         {"the last code point", "\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
         {"cut short", "\xE5\xBC", U"\uFFFD\uFFFD"},
         {"cut short before ASCII", "\xE5\xBCz", U"\uFFFD\uFFFDz"},
-        {"a stray continuation byte", "a\x80" "b", U"a\uFFFDb"},
-        {"a continuation byte missing", "\xE5" "ab", U"\uFFFDab"},
+        {"a stray continuation byte",
+         "a\x80"
+         "b",
+         U"a\uFFFDb"},
+        {"a continuation byte missing",
+         "\xE5"
+         "ab",
+         U"\uFFFDab"},
         {"overlong '/'", "\xC0\xAF", U"\uFFFD\uFFFD"},
         {"overlong three bytes", "\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD"},
         {"a surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
@@ -43,7 +49,9 @@ TEST(Utf8, DecodesEachMalformedByteAsOneReplacement) {
 }
 
 TEST(Utf8, NextCodePointStepsOneByteOverABadSequenceAndSaysSo) {
-    const std::string text = "\xE5\xBC" "\xE5\xBC\xBA";  // a cut-short character, then a whole one
+    const std::string text =
+        "\xE5\xBC"
+        "\xE5\xBC\xBA";  // a cut-short character, then a whole one
     std::size_t pos = 0;
     bool valid = true;
     EXPECT_EQ(engine::nextCodePoint(text, pos, &valid), engine::kReplacementChar);

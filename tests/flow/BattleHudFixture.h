@@ -56,7 +56,8 @@ protected:
     }
     std::size_t marksWith(const std::shared_ptr<const engine::Sprite>& sprite) {
         const auto all = marks();
-        return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [&](const MarkSeen& m) { return m.sprite == sprite; }));
+        return static_cast<std::size_t>(
+            std::count_if(all.begin(), all.end(), [&](const MarkSeen& m) { return m.sprite == sprite; }));
     }
     // The ground point under a screen point.
     glm::vec3 groundUnder(glm::vec2 screen) {
@@ -72,6 +73,5 @@ protected:
         return n;
     }
 };
-
 
 }  // namespace flowtest

@@ -112,7 +112,8 @@ TEST_F(WinningABattle, TheLastEnemyFallingMarksTheLevelWon) {
     auto enemies = world->findAllWithTag("Enemy");
     ASSERT_GT(enemies.size(), 1u);
     // All but one fall: not won yet.
-    for (std::size_t i = 0; i + 1 < enemies.size(); ++i) enemies[i]->getComponent<game::EnemyController>()->Record()->SetCurrentHp(0);
+    for (std::size_t i = 0; i + 1 < enemies.size(); ++i)
+        enemies[i]->getComponent<game::EnemyController>()->Record()->SetCurrentHp(0);
     run(1.5f);
     EXPECT_FALSE(game::IsLevelWon(*world, "1"));
     enemies.back()->getComponent<game::EnemyController>()->Record()->SetCurrentHp(0);

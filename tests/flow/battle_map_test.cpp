@@ -3,8 +3,8 @@
 // and the HUD's widgets turning see-through over a drop.
 #include <set>
 
-#include "content/HomeCanvas.h"
 #include "BattleHudFixture.h"
+#include "content/HomeCanvas.h"
 #include "flow/HudSeeThrough.h"
 #include "flow/Minimap.h"
 
@@ -38,7 +38,8 @@ TEST_F(BattleMap, TheMapMarksTheHeroEachLivingEnemyAndEachDropByGrade) {
         const glm::vec2 where = map().mapPoint(chest.transform().position());
         bool found = false;
         for (const MarkSeen& m : marks())
-            if (m.sprite == game::sprites::mapMark(game::sprites::gradeMark(grade)) && glm::length(m.at - where) < 0.01f) {
+            if (m.sprite == game::sprites::mapMark(game::sprites::gradeMark(grade)) &&
+                glm::length(m.at - where) < 0.01f) {
                 found = true;
                 EXPECT_EQ(m.colour, game::gradeColour(grade));
             }
@@ -60,7 +61,8 @@ TEST_F(BattleMap, TheMapMarksTheHeroEachLivingEnemyAndEachDropByGrade) {
     EXPECT_EQ(map().mapPoint({500.0f, 0.0f, -500.0f}), glm::vec2(size.x, 0.0f)) << "off the floor: on its edge";
     const engine::Camera& cam = *engine::Camera::main(*world);
     const glm::vec3 a = h + glm::vec3(3, 0, 1), b = h + glm::vec3(-2, 0, 4);
-    const glm::vec3 sa = cam.worldToScreenPoint(a, world->input().screenSize), sb = cam.worldToScreenPoint(b, world->input().screenSize);
+    const glm::vec3 sa = cam.worldToScreenPoint(a, world->input().screenSize),
+                    sb = cam.worldToScreenPoint(b, world->input().screenSize);
     const glm::vec2 d = map().mapPoint(a) - map().mapPoint(b);
     EXPECT_GT(d.x * (sa.x - sb.x), 0.0f) << "right on the screen is right on the map";
     EXPECT_GT(d.y * (sa.y - sb.y), 0.0f) << "up on the screen is up on the map";
@@ -87,7 +89,8 @@ TEST_F(BattleMap, AFingerOnTheMapWalksTheHeroToTheDropUnderItOrToThatPoint) {
 
     // Beside the drop's mark (within a fingertip): the hero fetches the drop.
     const glm::vec2 markAt = screenOf(map().mapPoint(chest.transform().position()) + glm::vec2(4.0f, -3.0f));
-    ASSERT_EQ(world->service<engine::ui::EventSystem>().objectAt(markAt), world->findAny(kField)) << "the map takes the tap";
+    ASSERT_EQ(world->service<engine::ui::EventSystem>().objectAt(markAt), world->findAny(kField))
+        << "the map takes the tap";
     tapAt(markAt);
     EXPECT_EQ(heroController().targetItem.get(), &chest);
 
@@ -122,9 +125,7 @@ TEST_F(BattleMap, AWidgetOverADropTurnsSeeThroughAndStillTakesItsTaps) {
     EXPECT_FALSE(seeThrough->faded(*world->findAny(back)));
 }
 
-TEST(BattleMapTexts, TheGoalLine) {
-    EXPECT_EQ(game::Minimap::GoalText(3, 50), "击败 3/50");
-}
+TEST(BattleMapTexts, TheGoalLine) { EXPECT_EQ(game::Minimap::GoalText(3, 50), "击败 3/50"); }
 
 }  // namespace
 }  // namespace flowtest

@@ -52,8 +52,9 @@ TEST_F(Guide, ThreeStepsEachDoneByDoingItThenNeverAgain) {
         if (dm().listDataKnapsack[i]->Count() > 0 && dm().listDataKnapsack[i]->DataItem()->Type() == "BloodBottle")
             potion = int(i);
     ASSERT_GE(potion, 0) << "a new game has potions in the backpack";
-    const std::string barSlot = world->find(bag + "ActionDock/ActionGrid/Slot0") ? bag + "ActionDock/ActionGrid/Slot0"
-                                                                                 : "Canvas/ActionPanel/ActionGrid/Slot0";
+    const std::string barSlot = world->find(bag + "ActionDock/ActionGrid/Slot0")
+                                    ? bag + "ActionDock/ActionGrid/Slot0"
+                                    : "Canvas/ActionPanel/ActionGrid/Slot0";
     ASSERT_TRUE(play("drag " + bag + "KnapsackGrid/Slot" + std::to_string(potion) + " " + barSlot + "\nwait 0.1\n"));
     EXPECT_EQ(stepText(), game::FirstRunGuide::StepText(2));
     EXPECT_FALSE(seen());

@@ -69,8 +69,8 @@ TEST(LootLook, ShownNamesByKindAndGrade) {
         int star;
         const char* shown;
     };
-    const Case cases[] = {{"Sword", 3, "钢剑"},       {"Sword", 1, "木剑"},        {"Shield", 5, "黄金盾"},
-                          {"Boot", 4, "秘银靴"},      {"BloodBottle", 2, "生命药水"}, {"Staff", 9, "黄金杖"},
+    const Case cases[] = {{"Sword", 3, "钢剑"},          {"Sword", 1, "木剑"},           {"Shield", 5, "黄金盾"},
+                          {"Boot", 4, "秘银靴"},         {"BloodBottle", 2, "生命药水"}, {"Staff", 9, "黄金杖"},
                           {"Mystery", 2, "MysteryStar2"}};
     for (const Case& c : cases) {
         game::DataItem item(c.type, std::string(c.type) + "Star" + std::to_string(c.star));

@@ -1,7 +1,7 @@
 // The results card at home after a battle: that battle's figures until the
 // first tap anywhere, which still reaches what lies under it.
-#include "content/HomeCanvas.h"
 #include "BattleHudFixture.h"
+#include "content/HomeCanvas.h"
 #include "flow/BattleResults.h"
 
 namespace flowtest {

@@ -10,9 +10,9 @@
 
 namespace {
 
-using flowtest::HomeFixture;
 using engine::ui::Slider;
 using engine::ui::Text;
+using flowtest::HomeFixture;
 
 const char* kAdventure = "Canvas/BottomButtons/冒险Panel";
 
@@ -22,10 +22,8 @@ protected:
         object("Canvas/BottomButtons").setActive(true);
         object(kAdventure).setActive(true);
         steps(1);  // the panel starts and wires its buttons
-        if (level == "100")
-            click(std::string(kAdventure) + "/Boss");
-        else
-            click(std::string(kAdventure) + "/" + level);
+        if (level == "100") click(std::string(kAdventure) + "/Boss");
+        else click(std::string(kAdventure) + "/" + level);
     }
     Text& loadText() { return component<Text>(game::kLoadTextPath); }
     Slider& loadSlider() { return component<Slider>("Canvas/LoadPanel/LoadSlider"); }

@@ -179,9 +179,9 @@ int SimFileSystem::FsyncDir(const std::string& dir) {
     const auto it = folders_.find(dir);
     if (it == folders_.end()) return static_cast<int>(Leave(-ENOENT));
     it->second.durable = it->second.live;
-    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
-                                  [&](const DirChange& c) { return c.folder == dir; }),
-                   pending_.end());
+    pending_.erase(
+        std::remove_if(pending_.begin(), pending_.end(), [&](const DirChange& c) { return c.folder == dir; }),
+        pending_.end());
     return static_cast<int>(Leave(0));
 }
 

@@ -31,9 +31,9 @@ const char* SimOpName(SimOp op);
 struct SimCall {
     std::size_t index = 0;  // 0-based, counted over the file system's life
     SimOp op = SimOp::Stat;
-    std::string path;       // the file (for fd calls, the path it was opened as)
-    std::string path2;      // the rename target
-    std::size_t size = 0;   // bytes asked for by Read and Write
+    std::string path;      // the file (for fd calls, the path it was opened as)
+    std::string path2;     // the rename target
+    std::size_t size = 0;  // bytes asked for by Read and Write
 };
 
 struct SimTraceEntry {
@@ -115,8 +115,7 @@ private:
         std::size_t offset = 0;
     };
 
-    std::optional<long> Enter(SimOp op, const std::string& path, const std::string& path2 = {},
-                              std::size_t size = 0);
+    std::optional<long> Enter(SimOp op, const std::string& path, const std::string& path2 = {}, std::size_t size = 0);
     long Leave(long result);
     static void Apply(std::map<std::string, int>& entries, const DirChange& c);
     // Splits "<folder>/<name>"; false when the folder does not exist.

@@ -111,16 +111,16 @@ TEST(CrashPoints, EveryCrashOfTheQuitTimeSaveReloadsTheWholeOldSetOrTheWholeNewO
                 loadedOld += got == before;
                 loadedNew += got == after;
                 EXPECT_TRUE(TempFiles(*shared).empty()) << "leftovers removed at start-up, " << where;
-                EXPECT_TRUE(reboot.Problems().empty()) << "a crash is no damage, " << where << ": "
-                                                      << reboot.Problems().front();
+                EXPECT_TRUE(reboot.Problems().empty())
+                    << "a crash is no damage, " << where << ": " << reboot.Problems().front();
             }
         }
     }
     EXPECT_EQ(mixes, 0);
     EXPECT_GT(loadedOld, 0u);
     EXPECT_GT(loadedNew, 0u);
-    std::cout << "[ figures  ] quit-time save: crash points " << points << ", reboots under the loss models "
-              << reboots << " (old set " << loadedOld << ", new set " << loadedNew << "), mixes " << mixes << '\n';
+    std::cout << "[ figures  ] quit-time save: crash points " << points << ", reboots under the loss models " << reboots
+              << " (old set " << loadedOld << ", new set " << loadedNew << "), mixes " << mixes << '\n';
     ::testing::Test::RecordProperty("crash_points", static_cast<int>(points));
     ::testing::Test::RecordProperty("reboots", static_cast<int>(reboots));
 }
@@ -189,9 +189,9 @@ TEST(CrashPoints, ASecondCrashDuringTheRecoveryOrTheNextSaveStillGivesAWholeSet)
         }
     }
     EXPECT_EQ(mixes, 0);
-    std::cout << "[ figures  ] second crashes after " << firstDisks.size() << " distinct first-crash disks: "
-              << recoveryPoints << " during the recovery, " << savePoints << " during the save after it; " << reboots
-              << " reboots of distinct disks, mixes " << mixes << '\n';
+    std::cout << "[ figures  ] second crashes after " << firstDisks.size()
+              << " distinct first-crash disks: " << recoveryPoints << " during the recovery, " << savePoints
+              << " during the save after it; " << reboots << " reboots of distinct disks, mixes " << mixes << '\n';
 }
 
 TEST(CrashPoints, ASaveReportedAsDoneSurvivesEveryLossModel) {

@@ -59,11 +59,11 @@ Fields With(Fields fields, const std::string& key, const std::string& value) {
 const Fields kItem = {{"Type", "\"Sword\""}, {"Name", "\"SwordStar2\""}, {"Value", "25"},
                       {"Level", "1"},        {"Attribute", "5"},         {"CriticalChance", "0"},
                       {"Amount", "1"},       {"IsStackable", "false"},   {"Star", "2"}};
-const Fields kHero = {{"MaxHp", "50"},        {"CurrentHp", "50"},      {"BaseHp", "50"},
-                      {"CurrentAttack", "10"}, {"BaseAttack", "10"},     {"CurrentDefence", "6"},
-                      {"BaseDefence", "6"},   {"AttackSpeed", "0.8"},   {"AttackDistance", "2.0"},
-                      {"CriticalChance", "0"}, {"IsCritical", "false"}, {"Level", "1"},
-                      {"UpgradeNeedExp", "10"}, {"CurrentExp", "0"},    {"Money", "10"}};
+const Fields kHero = {{"MaxHp", "50"},          {"CurrentHp", "50"},     {"BaseHp", "50"},
+                      {"CurrentAttack", "10"},  {"BaseAttack", "10"},    {"CurrentDefence", "6"},
+                      {"BaseDefence", "6"},     {"AttackSpeed", "0.8"},  {"AttackDistance", "2.0"},
+                      {"CriticalChance", "0"},  {"IsCritical", "false"}, {"Level", "1"},
+                      {"UpgradeNeedExp", "10"}, {"CurrentExp", "0"},     {"Money", "10"}};
 
 std::string SlotText(const Fields& item, const std::string& count = "1") {
     return "{\"DataItem\":" + Object(item) + ",\"Count\":" + count + "}";
@@ -80,8 +80,19 @@ Kind KindOf(const std::string& key) {
 std::vector<std::string> WrongValues(Kind kind) {
     switch (kind) {
         case Kind::Int:
-            return {"\"5\"", "true", "null", "3.7", "1.0", "1e300", "2147483648", "-2147483649",
-                    "9223372036854775808", "-9223372036854775809", "18446744073709551616", "[]", "{}"};
+            return {"\"5\"",
+                    "true",
+                    "null",
+                    "3.7",
+                    "1.0",
+                    "1e300",
+                    "2147483648",
+                    "-2147483649",
+                    "9223372036854775808",
+                    "-9223372036854775809",
+                    "18446744073709551616",
+                    "[]",
+                    "{}"};
         case Kind::Double: return {"\"0.8\"", "true", "null", "[]", "{}", "1e400", "-1e400"};
         case Kind::Bool: return {"1", "0", "\"true\"", "null", "[]"};
         case Kind::Text: return {"5", "true", "null", "[]", "{}"};
@@ -142,8 +153,7 @@ std::vector<Damage> Table(const std::string& realKnapsack, const std::string& re
            Seal("[{\"\\u001b[2J\\r\\n\\u0007\":1,\"DataItem\":" + Object(kItem) + ",\"Count\":\"\\u001b[31m\"}]"));
     refuse("a 1 MB text", Seal("[" + SlotText(With(kItem, "Name", "\"" + std::string(1000000, 'x') + "\"")) + "]"));
     refuse("nesting 100,000 deep", Seal(std::string(100000, '[') + std::string(100000, ']')));
-    refuse("objects nested 100,000 deep",
-           Seal("[" + [] {
+    refuse("objects nested 100,000 deep", Seal("[" + [] {
                std::string s;
                for (int i = 0; i < 100000; ++i) s += "{\"a\":";
                return s + "1" + std::string(100000, '}');
@@ -155,35 +165,40 @@ std::vector<Damage> Table(const std::string& realKnapsack, const std::string& re
                      std::string file = "/Knapsack.txt") {
         t.push_back({std::move(what), std::move(file), Seal(json), std::move(check)});
     };
-    loads("31 backpack elements: the first 30 are taken", [&] {
-        std::string s = "[";
-        for (int i = 0; i < 31; ++i) s += (i ? "," : "") + SlotText(kItem, std::to_string(i + 1));
-        return s + "]";
-    }(), [](const game::DataManager& d) {
-        ASSERT_EQ(d.listDataKnapsack.size(), 30u);
-        EXPECT_EQ(d.listDataKnapsack[29]->Count(), 30);
-    });
+    loads(
+        "31 backpack elements: the first 30 are taken",
+        [&] {
+            std::string s = "[";
+            for (int i = 0; i < 31; ++i) s += (i ? "," : "") + SlotText(kItem, std::to_string(i + 1));
+            return s + "]";
+        }(),
+        [](const game::DataManager& d) {
+            ASSERT_EQ(d.listDataKnapsack.size(), 30u);
+            EXPECT_EQ(d.listDataKnapsack[29]->Count(), 30);
+        });
     loads("a byte-order mark before the array", "\xEF\xBB\xBF[" + SlotText(kItem, "3") + "]",
           [](const game::DataManager& d) { EXPECT_EQ(d.listDataKnapsack[0]->Count(), 3); });
     loads("the largest count", "[" + SlotText(kItem, "2147483647") + "]",
           [](const game::DataManager& d) { EXPECT_EQ(d.listDataKnapsack[0]->Count(), 2147483647); });
-    loads("the smallest count is repaired", "[" + SlotText(kItem, "-2147483648") + "]",
-          [](const game::DataManager& d) {
-              EXPECT_EQ(d.listDataKnapsack[0]->Count(), 0);
-              EXPECT_EQ(d.listDataKnapsack[0]->DataItem()->Name(), "Vuzo");
-          });
+    loads("the smallest count is repaired", "[" + SlotText(kItem, "-2147483648") + "]", [](const game::DataManager& d) {
+        EXPECT_EQ(d.listDataKnapsack[0]->Count(), 0);
+        EXPECT_EQ(d.listDataKnapsack[0]->DataItem()->Name(), "Vuzo");
+    });
     loads("brackets inside a text are not nesting",
           "[" + SlotText(With(kItem, "Name", "\"" + std::string(200, '[') + "\"")) + "]",
           [](const game::DataManager& d) { EXPECT_EQ(d.listDataKnapsack[0]->DataItem()->Name().size(), 200u); });
     loads("an unknown member with a nested value is skipped",
           "[{\"Extra\":[[[{\"x\":null}]]],\"DataItem\":" + Object(kItem) + ",\"Count\":4}]",
           [](const game::DataManager& d) { EXPECT_EQ(d.listDataKnapsack[0]->Count(), 4); });
-    loads("a huge finite attack speed", "[" + Object(With(kHero, "AttackSpeed", "1e300")) + "]",
-          [](const game::DataManager& d) { EXPECT_EQ(d.Hero()->AttackSpeed(), 1e300); }, "/Player.txt");
-    loads("the smallest attack speed", "[" + Object(With(kHero, "AttackSpeed", "5e-324")) + "]",
-          [](const game::DataManager& d) { EXPECT_GT(d.Hero()->AttackSpeed(), 0.0); }, "/Player.txt");
-    loads("the most gold", "[" + Object(With(kHero, "Money", "2147483647")) + "]",
-          [](const game::DataManager& d) { EXPECT_EQ(d.Hero()->Money(), 2147483647); }, "/Player.txt");
+    loads(
+        "a huge finite attack speed", "[" + Object(With(kHero, "AttackSpeed", "1e300")) + "]",
+        [](const game::DataManager& d) { EXPECT_EQ(d.Hero()->AttackSpeed(), 1e300); }, "/Player.txt");
+    loads(
+        "the smallest attack speed", "[" + Object(With(kHero, "AttackSpeed", "5e-324")) + "]",
+        [](const game::DataManager& d) { EXPECT_GT(d.Hero()->AttackSpeed(), 0.0); }, "/Player.txt");
+    loads(
+        "the most gold", "[" + Object(With(kHero, "Money", "2147483647")) + "]",
+        [](const game::DataManager& d) { EXPECT_EQ(d.Hero()->Money(), 2147483647); }, "/Player.txt");
     return t;
 }
 

@@ -60,7 +60,8 @@ private:
 
 std::map<std::string, std::string> Folder(const fs::path& dir) {
     std::map<std::string, std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out[e.path().filename().string()] = testsupport::readFile(e.path());
+    for (const auto& e : fs::directory_iterator(dir))
+        out[e.path().filename().string()] = testsupport::readFile(e.path());
     return out;
 }
 
@@ -71,8 +72,8 @@ TEST(TwoInstances, TheSecondRefusesAtStartAndTheFirstSavesExactlyItsOwnRun) {
     const std::string log = tmp.file("/first.log"), secondLog = tmp.file("/second.log");
     const std::string secondErr = tmp.file("/second.err"), secondReport = tmp.file("/second.json");
     auto firstArgs = [&](const fs::path& dir, const std::string& logFile) {
-        return std::vector<std::string>{"--headless", "--autoplay", "--seed", "11", "--frames", "2500",
-                                        "--data-dir", dir.string(),  "--log",  logFile};
+        return std::vector<std::string>{"--headless", "--autoplay", "--seed",     "11",    "--frames",
+                                        "2500",       "--data-dir", dir.string(), "--log", logFile};
     };
 
     Game first(firstArgs(shared, log));

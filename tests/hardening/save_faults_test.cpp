@@ -34,11 +34,11 @@ Files SaveFilesOf(const Files& all) {
 // How a fault behaves from the call it starts at.
 struct Fault {
     const char* what;
-    long result;           // a negative errno, or for writes the bytes let through
-    int calls;             // how many consecutive calls it hits
-    bool writesOnly;       // only meaningful at a write
-    bool mustFail;         // the save cannot succeed
-    long then = 0;         // for writes: what the next write returns after the first
+    long result;      // a negative errno, or for writes the bytes let through
+    int calls;        // how many consecutive calls it hits
+    bool writesOnly;  // only meaningful at a write
+    bool mustFail;    // the save cannot succeed
+    long then = 0;    // for writes: what the next write returns after the first
 };
 
 constexpr int kBurst = game::kMaxInterruptRetries + 5;
@@ -115,8 +115,8 @@ TEST_F(SaveFaults, EveryCallAndEveryFaultKeepsTheOldFilesOrTheNewOnesNeverAMix) 
                     EXPECT_EQ(SaveFilesOf(FilesOf(*disk)), SaveFilesOf(old)) << "every previous file as it was";
                     ASSERT_EQ(problems.size(), 1u) << "one log line";
                     EXPECT_TRUE(problems[0].find(".txt") != std::string::npos ||
-                            problems[0].find(game::kSaveSetRecord + 1) != std::string::npos)
-                    << problems[0];
+                                problems[0].find(game::kSaveSetRecord + 1) != std::string::npos)
+                        << problems[0];
                     if (f.result < 0 && f.result != -EINTR) {
                         EXPECT_NE(problems[0].find(game::ErrorText(static_cast<int>(f.result))), std::string::npos)
                             << problems[0];

@@ -156,8 +156,7 @@ TEST_F(Secrets, TheAccountOutcomeSettingLogsItsLengthAndKnownWordsOnly) {
         std::vector<std::pair<std::string, std::string>> env;
         if (inSettings)
             std::ofstream(data + "/settings.json") << nlohmann::json{{game::kAccountOutcomeMember, value}}.dump();
-        else
-            env.emplace_back(game::kAccountOutcomeEnv, value);
+        else env.emplace_back(game::kAccountOutcomeEnv, value);
         const Outcome o = RunForest(data, scratch.path(), env, {"--frames", "120"});
         EXPECT_EQ(o.exitCode, 0) << o.texts.at("stderr");
         EXPECT_EQ(Leaks(o, kSentinelToken, {"settings.json"}), std::vector<std::string>{});

@@ -18,10 +18,13 @@ TEST(DamageFormula, MinimumOneDoubledOnCriticals) {
         int damage;
     };
     const Case cases[] = {
-        {10, 6, false, 4},  {10, 6, true, 8},    // attack above defence
-        {10, 15, false, 1}, {10, 15, true, 2},   // at least 1, 2 when critical
-        {10, 10, false, 1}, {0, 0, true, 2},     // equal values
-        {INT_MAX, INT_MIN, true, INT_MAX},       // saved extremes saturate instead of wrapping
+        {10, 6, false, 4},
+        {10, 6, true, 8},  // attack above defence
+        {10, 15, false, 1},
+        {10, 15, true, 2},  // at least 1, 2 when critical
+        {10, 10, false, 1},
+        {0, 0, true, 2},                    // equal values
+        {INT_MAX, INT_MIN, true, INT_MAX},  // saved extremes saturate instead of wrapping
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.attack << " vs " << c.defence << (c.critical ? " critical" : ""));

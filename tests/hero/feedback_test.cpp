@@ -19,7 +19,10 @@ TEST_F(Feedback, FloatingTextColoursAndTruncates) {
     };
     const glm::vec4 red(1, 0, 0, 1), green(0, 1, 0, 1);
     const Case cases[] = {
-        {7.9f, "伤害", "-7", red}, {8.0f, "伤害", "-8", red}, {8.0f, "治疗", "-8", green}, {0.4f, "", "-0", green},
+        {7.9f, "伤害", "-7", red},
+        {8.0f, "伤害", "-8", red},
+        {8.0f, "治疗", "-8", green},
+        {0.4f, "", "-0", green},
     };
     auto prefab = game::heroContentTemplate(*world, game::kDamageTextTemplate);
     for (const Case& c : cases) {
@@ -58,8 +61,8 @@ TEST_F(Feedback, FloatingTextFacesAwayFromTheCameraForwardDriftsUpAndLivesHalfAS
 TEST_F(Feedback, HealthBarFillAndFacing) {
     game::HealthBar& bar = *hero->healthBar;
     EXPECT_EQ(bar.gameObject().name(), "Canvas_HealthBar");
-    EXPECT_EQ(bar.barImage.get(),
-              bar.transform().child(1)->gameObject().getComponent<engine::ui::Image>()) << "the fill is child 1";
+    EXPECT_EQ(bar.barImage.get(), bar.transform().child(1)->gameObject().getComponent<engine::ui::Image>())
+        << "the fill is child 1";
     EXPECT_FLOAT_EQ(bar.barImage->fillAmount(), 1.0f) << "the hero's first frame shows its health";
     const float cases[][3] = {{25, 50, 0.5f}, {140, 100, 1.0f}, {0, 50, 0.0f}, {10, 0, 1.0f}, {0, 0, 0.0f}};
     for (const auto& c : cases) {
@@ -97,9 +100,9 @@ TEST_F(Feedback, AttributePanelShowsTheNineFigures) {
     ASSERT_TRUE(gm().equipAttribute);
     const game::EquipAttribute& panel = *gm().equipAttribute;
     const std::pair<const engine::Ref<engine::ui::Text>*, const char*> expected[] = {
-        {&panel.textHpBase, "50"},   {&panel.textAtBase, "10"},    {&panel.textDfBase, "6"},
-        {&panel.textHpMax, "75"},    {&panel.textAtCurrent, "15"}, {&panel.textDfCurrent, "6"},
-        {&panel.text暴击, "12"},     {&panel.text攻速, "0.8"},     {&panel.text攻击范围, "2.0"},
+        {&panel.textHpBase, "50"}, {&panel.textAtBase, "10"},    {&panel.textDfBase, "6"},
+        {&panel.textHpMax, "75"},  {&panel.textAtCurrent, "15"}, {&panel.textDfCurrent, "6"},
+        {&panel.text暴击, "12"},   {&panel.text攻速, "0.8"},     {&panel.text攻击范围, "2.0"},
     };
     for (const auto& [text, value] : expected) EXPECT_EQ((*text)->text, value);
 }

@@ -145,8 +145,16 @@ TEST_F(Hero, EveryCommandResetsFightingAndTheRangeRoutine) {
         bool keepsItem;
     };
     const Case cases[] = {
-        {"ground", [&] { hero->MoveForMouse({-3, 0, 2}); }, false},
-        {"joystick", [&] { hero->MoveForKeyboard({0, 0, 1}); }, false},
+        {"ground",
+         [&] {
+             hero->MoveForMouse({-3, 0, 2});
+         },
+         false},
+        {"joystick",
+         [&] {
+             hero->MoveForKeyboard({0, 0, 1});
+         },
+         false},
         {"enemy without an object", [&] { hero->MoveAndAttackForEnemy(nullptr); }, false},
         {"item", [&] { hero->MoveForItem(&item); }, true},
         {"item without an object", [&] { hero->MoveForItem(nullptr); }, true},

@@ -69,7 +69,8 @@ TEST_F(HpBar, PulsesWhileLowAndSettlesWhenHealed) {
 TEST_F(HpBar, LetsTapsThroughToTheLevelPanelAndSitsBesideTheLevel) {
     // The bar takes no tap of its own: the level panel under it already did,
     // so the HUD covers no more of the field than before.
-    for (const char* part : {"PlayerInfo/HpBar", "PlayerInfo/HpBar/HpFill", "PlayerInfo/HpBar/HpText", "Game森林/LowHpEdge"})
+    for (const char* part :
+         {"PlayerInfo/HpBar", "PlayerInfo/HpBar/HpFill", "PlayerInfo/HpBar/HpText", "Game森林/LowHpEdge"})
         for (auto* g : canvasChild(part).getComponents<engine::ui::Graphic>()) EXPECT_FALSE(g->raycastTarget) << part;
     const engine::ui::Rect level = engine::ui::rectOf(canvasChild("PlayerInfo/TextLevel")).screenRect();
     const engine::ui::Rect hp = engine::ui::rectOf(canvasChild("PlayerInfo/HpBar")).screenRect();

@@ -61,7 +61,8 @@ TEST_F(Router, GroundTapRaisesThePointAndShowsAMarkerForOneSecond) {
 TEST_F(Router, DeflectedJoystickWinsOverATapInTheSameFrame) {
     // A finger holds the stick 0.3 of its radius to the right...
     auto& touches = world->input().touches;
-    touches.push_back(engine::Touch{1, stickCentre() + glm::vec2(0.3f * stickRadius(), 0), engine::Touch::Phase::Began});
+    touches.push_back(
+        engine::Touch{1, stickCentre() + glm::vec2(0.3f * stickRadius(), 0), engine::Touch::Phase::Began});
     // ...while the pointer taps the ground in the same frame.
     world->input().pointer = screenOf({4, 0, 7});
     world->input().pointerDown = true;
@@ -169,7 +170,9 @@ protected:
     void beforeBattle() override {
         for (GameObject* root : world->roots())
             if (root->name() == game::kCanvasName)
-                if (engine::Transform* t = root->transform().find(std::string(game::kHudName) + "/" + game::kJoystickName)) t->gameObject().setName("Stick");
+                if (engine::Transform* t =
+                        root->transform().find(std::string(game::kHudName) + "/" + game::kJoystickName))
+                    t->gameObject().setName("Stick");
     }
 };
 

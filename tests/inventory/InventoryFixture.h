@@ -41,8 +41,8 @@ protected:
 
     // The catalogue record of an item name.
     std::shared_ptr<DataItem> item(const std::string& name) {
-        for (const auto* list : {&dm().listDataBlood, &dm().listDataStar1, &dm().listDataStar2,
-                                 &dm().listDataStar3, &dm().listDataStar4, &dm().listDataStar5})
+        for (const auto* list : {&dm().listDataBlood, &dm().listDataStar1, &dm().listDataStar2, &dm().listDataStar3,
+                                 &dm().listDataStar4, &dm().listDataStar5})
             for (const auto& i : *list)
                 if (i->Name() == name) return i;
         ADD_FAILURE() << "no catalogue item " << name;
@@ -58,8 +58,8 @@ protected:
         redraw();
     }
     void redraw() {
-        for (SlotType t : {SlotType::Shop, SlotType::Knapsack, SlotType::Action, SlotType::Sword, SlotType::强化,
-                           SlotType::打造})
+        for (SlotType t :
+             {SlotType::Shop, SlotType::Knapsack, SlotType::Action, SlotType::Sword, SlotType::强化, SlotType::打造})
             im().ContainerOf(t)->RefreshSlot();
     }
     std::string nameAt(const SlotList& list, int i) { return list.at(std::size_t(i))->DataItem()->Name(); }

@@ -19,9 +19,9 @@ TEST_F(InventoryTest, EveryGridHasOneNumberedSlotPerEntryOfItsList) {
         SlotType type;
         const SlotList& list;
     };
-    const Grid grids[] = {{SlotType::Shop, shop()},         {SlotType::Knapsack, bag()},
-                          {SlotType::Action, action()},     {SlotType::Sword, equip()},
-                          {SlotType::强化, dm().listData强化}, {SlotType::打造, dm().listData打造}};
+    const Grid grids[] = {
+        {SlotType::Shop, shop()},   {SlotType::Knapsack, bag()},         {SlotType::Action, action()},
+        {SlotType::Sword, equip()}, {SlotType::强化, dm().listData强化}, {SlotType::打造, dm().listData打造}};
     for (const Grid& g : grids) {
         const game::Container& c = *im().ContainerOf(g.type);
         ASSERT_EQ(c.listSlotGo.size(), g.list.size());
@@ -31,7 +31,7 @@ TEST_F(InventoryTest, EveryGridHasOneNumberedSlotPerEntryOfItsList) {
         }
     }
     // The equipment grid in list order, each slot with the kind of its position.
-    const SlotType order[] = {SlotType::Sword,  SlotType::Glove,  SlotType::Shield,
+    const SlotType order[] = {SlotType::Sword, SlotType::Glove,  SlotType::Shield,
                               SlotType::Armor, SlotType::Helmet, SlotType::Boot};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(holder(SlotType::Sword, i).slotType, order[i]) << i;
 }
@@ -80,7 +80,7 @@ TEST_F(InventoryTest, AnIconWithoutASpriteOfItsNameKeepsTheSpriteItHad) {
 }
 
 TEST_F(InventoryTest, RefreshingAnEquipmentSlotRecomputesTheHeroAndItsPanel) {
-    open("背包");  // the attribute panel registers on its first frame on screen
+    open("背包");                       // the attribute panel registers on its first frame on screen
     put(equip(), 4, "HelmetStar1", 1);  // +25 hit points
     put(equip(), 0, "SwordStar2", 1);   // +5 attack
     EXPECT_EQ(hero().MaxHp(), 75);

@@ -46,8 +46,8 @@ const DropCase kDrops[] = {
      Outcome::Swap, kEquip, ""},
     {"the worn sword onto a helmet is refused with the log line only", SlotType::Sword, 0, "SwordStar1", 1, K, 3,
      "HelmetStar1", 1, Outcome::Unchanged, "", kTypeLine},
-    {"the worn sword onto another sword: they change places", SlotType::Sword, 0, "SwordStar1", 1, K, 3,
-     "SwordStar4", 1, Outcome::Swap, kEquip, ""},
+    {"the worn sword onto another sword: they change places", SlotType::Sword, 0, "SwordStar1", 1, K, 3, "SwordStar4",
+     1, Outcome::Swap, kEquip, ""},
     {"a shop item onto a backpack item of another type is refused", SlotType::Shop, 2, "SwordStar1", 1, K, 3,
      "BloodBottleStar1", 4, Outcome::Unchanged, "", kTypeLine},
     {"a shop item onto an empty backpack slot comes back", SlotType::Shop, 2, "SwordStar1", 1, K, 3, "", 0,
@@ -57,12 +57,12 @@ const DropCase kDrops[] = {
      kEquip, ""},
     {"a potion onto the same potion on the action bar merges", K, 1, "BloodBottleStar2", 5, SlotType::Action, 2,
      "BloodBottleStar2", 3, Outcome::Merge, kEquip, ""},
-    {"equipment onto the action bar is refused with the error sound", K, 1, "SwordStar1", 1, SlotType::Action, 0, "",
-     0, Outcome::Unchanged, kError, ""},
+    {"equipment onto the action bar is refused with the error sound", K, 1, "SwordStar1", 1, SlotType::Action, 0, "", 0,
+     Outcome::Unchanged, kError, ""},
     // ---- onto the equipment slots: exactly the slot's type
     {"a sword onto the empty sword slot", K, 0, "SwordStar3", 1, SlotType::Sword, 0, "", 0, Outcome::Swap, kEquip, ""},
-    {"a sword onto a worn sword: the old one takes its place", K, 0, "SwordStar3", 1, SlotType::Sword, 0,
-     "SwordStar1", 1, Outcome::Swap, kEquip, ""},
+    {"a sword onto a worn sword: the old one takes its place", K, 0, "SwordStar3", 1, SlotType::Sword, 0, "SwordStar1",
+     1, Outcome::Swap, kEquip, ""},
     {"gloves", K, 0, "GloveStar2", 1, SlotType::Glove, 1, "", 0, Outcome::Swap, kEquip, ""},
     {"a shield", K, 0, "ShieldStar2", 1, SlotType::Shield, 2, "", 0, Outcome::Swap, kEquip, ""},
     {"armour", K, 0, "ArmorStar2", 1, SlotType::Armor, 3, "", 0, Outcome::Swap, kEquip, ""},
@@ -82,14 +82,14 @@ const DropCase kDrops[] = {
     {"the item in the workshop comes back to the backpack slot", K, 0, "SwordStar1", 1, SlotType::强化, 0, "AxeStar2",
      1, Outcome::Swap, kEquip, ""},
     {"an axe may be enhanced", K, 0, "AxeStar2", 1, SlotType::强化, 0, "", 0, Outcome::Swap, kEquip, ""},
-    {"a sword from the shop onto the enhance slot: nothing", SlotType::Shop, 0, "SwordStar1", 1, SlotType::强化, 0,
-     "", 0, Outcome::Unchanged, "", ""},
+    {"a sword from the shop onto the enhance slot: nothing", SlotType::Shop, 0, "SwordStar1", 1, SlotType::强化, 0, "",
+     0, Outcome::Unchanged, "", ""},
     {"the worn sword onto the enhance slot: nothing", SlotType::Sword, 0, "SwordStar1", 1, SlotType::强化, 0, "", 0,
      Outcome::Unchanged, "", ""},
-    {"a sword from the backpack into the forge", K, 0, "SwordStar1", 1, SlotType::打造, 0, "", 0, Outcome::Swap,
-     kEquip, ""},
-    {"a potion onto the forge slot: nothing", K, 0, "BloodBottleStar1", 3, SlotType::打造, 0, "", 0,
-     Outcome::Unchanged, "", ""},
+    {"a sword from the backpack into the forge", K, 0, "SwordStar1", 1, SlotType::打造, 0, "", 0, Outcome::Swap, kEquip,
+     ""},
+    {"a potion onto the forge slot: nothing", K, 0, "BloodBottleStar1", 3, SlotType::打造, 0, "", 0, Outcome::Unchanged,
+     "", ""},
     // ---- onto the shop: anything, as long as what comes back fits where it lands
     {"a sword onto an empty shop slot", K, 0, "SwordStar1", 1, SlotType::Shop, 4, "", 0, Outcome::Swap, kEquip, ""},
     {"a potion onto a shelf of other goods: they change places", K, 0, "BloodBottleStar1", 3, SlotType::Shop, 4,
@@ -114,10 +114,10 @@ bool rightSide(SlotType t) { return t == SlotType::Shop || t == SlotType::强化
 
 const char* tabOf(SlotType t) {
     switch (t) {
-    case SlotType::Shop: return "商店";
-    case SlotType::强化: return "强化";
-    case SlotType::打造: return "打造";
-    default: return "背包";
+        case SlotType::Shop: return "商店";
+        case SlotType::强化: return "强化";
+        case SlotType::打造: return "打造";
+        default: return "背包";
     }
 }
 
@@ -149,18 +149,18 @@ protected:
         const auto& s = listOf(c.from)[std::size_t(c.fromIndex)];
         const auto& t = listOf(c.to)[std::size_t(c.toIndex)];
         switch (c.outcome) {
-        case Outcome::Swap:
-            EXPECT_EQ(t, source) << c.what;
-            EXPECT_EQ(s, target) << c.what;
-            break;
-        case Outcome::Merge:
-            EXPECT_EQ(t->Count(), c.fromCount + c.toCount) << c.what;
-            EXPECT_EQ(s->Count(), 0) << c.what;
-            break;
-        case Outcome::Unchanged:
-            EXPECT_EQ(s, source) << c.what;
-            EXPECT_EQ(t, target) << c.what;
-            break;
+            case Outcome::Swap:
+                EXPECT_EQ(t, source) << c.what;
+                EXPECT_EQ(s, target) << c.what;
+                break;
+            case Outcome::Merge:
+                EXPECT_EQ(t->Count(), c.fromCount + c.toCount) << c.what;
+                EXPECT_EQ(s->Count(), 0) << c.what;
+                break;
+            case Outcome::Unchanged:
+                EXPECT_EQ(s, source) << c.what;
+                EXPECT_EQ(t, target) << c.what;
+                break;
         }
         for (const char* clip : {kEquip, kError})
             EXPECT_EQ(plays(clip) > 0, std::string(c.sound) == clip) << c.what << ": " << clip;

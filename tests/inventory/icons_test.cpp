@@ -18,7 +18,7 @@
 namespace invtest {
 namespace {
 
-const char* const kTypes[] = {"Sword", "Glove", "Shield", "Armor", "Helmet", "Boot",
+const char* const kTypes[] = {"Sword", "Glove", "Shield", "Armor", "Helmet",     "Boot",
                               "Axe",   "Bow",   "Hammer", "Staff", "BloodBottle"};
 
 std::string nameOf(const std::string& type, int star) { return type + "Star" + std::to_string(star); }
@@ -117,7 +117,8 @@ TEST_F(InventoryTest, TheHomeSceneShowsTheIconsAndTheSlotArt) {
     EXPECT_EQ(holder(SlotType::Knapsack, 0).itemUI->imageIcon->sprite, game::itemIcon("SwordStar1"));
     EXPECT_EQ(holder(SlotType::Knapsack, 1).itemUI->imageIcon->sprite, game::itemIcon("BloodBottleStar1"));
     EXPECT_EQ(holder(SlotType::Boot, 5).itemUI->imageNormal->sprite, game::slotSilhouette("Boot"));
-    EXPECT_EQ(holder(SlotType::Shop, 0).gameObject().getComponent<engine::ui::Image>()->sprite, game::emptySlotSprite());
+    EXPECT_EQ(holder(SlotType::Shop, 0).gameObject().getComponent<engine::ui::Image>()->sprite,
+              game::emptySlotSprite());
     for (const auto& star : info().arrayStar) EXPECT_EQ(star->sprite, game::starSprite());
 }
 
@@ -125,9 +126,10 @@ TEST_F(InventoryTest, TheHomeSceneShowsTheIconsAndTheSlotArt) {
 TEST(InventoryTexts, EveryRuntimeCaptionHasItsGlyphs) {
     const std::string font = render::findFontPath();
     if (font.empty()) GTEST_SKIP() << "no CJK font installed";
-    const char* const texts[] = {"使  用", "装  备", "脱  下", "放入商店", "取  回", "售价:0123456789",
-                                 "等级:无", "暴击率:无", "恢复生命:", "攻击力:+", "防御力:+", "生命值:+",
-                                 "需金币:", "     成功率:5%", "物品信息", "关闭", "药水栏", "强  化", "打  造"};
+    const char* const texts[] = {"使  用",  "装  备",         "脱  下",    "放入商店", "取  回",   "售价:0123456789",
+                                 "等级:无", "暴击率:无",      "恢复生命:", "攻击力:+", "防御力:+", "生命值:+",
+                                 "需金币:", "     成功率:5%", "物品信息",  "关闭",     "药水栏",   "强  化",
+                                 "打  造"};
     for (const char* t : texts) EXPECT_TRUE(render::missingGlyphs(font, t).empty()) << t;
 }
 #endif

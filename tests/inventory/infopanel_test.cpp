@@ -19,8 +19,14 @@ bool visible(const engine::Component* c) { return c && c->gameObject().activeSel
 TEST(HealAmount, IsAPerCentOfMaximumHitPointsTruncated) {
     struct Case {
         int attribute, maxHp, heal;
-    } const cases[] = {{10, 50, 5}, {30, 50, 15}, {30, 55, 16}, {100, 75, 75}, {70, 1, 0}, {50, 0, 0},
-                       {100, 2147483647, 2147483647}, {400, 2147483647, 2147483647}};
+    } const cases[] = {{10, 50, 5},
+                       {30, 50, 15},
+                       {30, 55, 16},
+                       {100, 75, 75},
+                       {70, 1, 0},
+                       {50, 0, 0},
+                       {100, 2147483647, 2147483647},
+                       {400, 2147483647, 2147483647}};
     for (const Case& c : cases)
         EXPECT_EQ(game::HealAmountOf(c.attribute, c.maxHp), c.heal) << c.attribute << "% of " << c.maxHp;
 }

@@ -18,16 +18,16 @@ struct CompareCase {
     const char* shown;  // in the backpack
     int level;          // enhanced to this level (attribute follows), 0: as catalogued
     int critical;
-    const char* worn;   // at its equipment position; "" for none
-    const char* name, *kind, *wornName, *diffAttribute, *diffCritical;
+    const char* worn;  // at its equipment position; "" for none
+    const char *name, *kind, *wornName, *diffAttribute, *diffCritical;
     int attributeSign, criticalSign;  // colour expected: +1 gain, -1 loss, 0 even
 };
 
 const CompareCase kCompare[] = {
-    {"a better sword", "SwordStar2", 4, 2, "SwordStar1", "铁剑", "种类:剑  可装备", "木剑 ★", "攻击力 +15",
-     "暴击率 +2", 1, 1},
-    {"a helmet of a higher grade but the same level", "HelmetStar1", 0, 0, "HelmetStar3", "木盔", "种类:盔  可装备", "钢盔 ★★★", "生命值 0",
-     "暴击率 0", 0, 0},
+    {"a better sword", "SwordStar2", 4, 2, "SwordStar1", "铁剑", "种类:剑  可装备", "木剑 ★", "攻击力 +15", "暴击率 +2",
+     1, 1},
+    {"a helmet of a higher grade but the same level", "HelmetStar1", 0, 0, "HelmetStar3", "木盔", "种类:盔  可装备",
+     "钢盔 ★★★", "生命值 0", "暴击率 0", 0, 0},
     {"nothing worn", "ShieldStar5", 0, 3, "", "黄金盾", "种类:盾  可装备", "未装备", "防御力 +3", "暴击率 +3", 1, 1},
 };
 
@@ -185,7 +185,8 @@ TEST_P(PhoneShapes, ThePanelLeavesTheShopsRowsAndStaysOnScreen) {
     tap(holder(SlotType::Shop, 0));
     ASSERT_TRUE(infoShown());
     const engine::ui::Rect panel = engine::ui::rectOf(info().gameObject()).screenRect();
-    const engine::ui::Rect rows = engine::ui::rectOf(*world->findAny("Canvas/BottomButtons/ShopPanel/ShopGrid")).screenRect();
+    const engine::ui::Rect rows =
+        engine::ui::rectOf(*world->findAny("Canvas/BottomButtons/ShopPanel/ShopGrid")).screenRect();
     EXPECT_LE(panel.x + panel.width, rows.x) << "the panel ends left of the shop's rows";
     EXPECT_GE(panel.x, 0.0f);
     EXPECT_GE(panel.y, 0.0f);

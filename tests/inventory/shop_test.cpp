@@ -11,8 +11,8 @@ namespace {
 
 struct StockCase {
     const char* what;
-    std::vector<int> bagItems;    // backpack positions holding an item (a different one each)
-    bool shopAllEmpty;            // else only the positions of shopEmpty are empty
+    std::vector<int> bagItems;  // backpack positions holding an item (a different one each)
+    bool shopAllEmpty;          // else only the positions of shopEmpty are empty
     std::vector<int> shopEmpty;
     std::vector<int> expectShop;  // shop positions that receive bagItems, in order
     std::vector<int> expectLeft;  // backpack positions still holding an item afterwards

@@ -168,7 +168,7 @@ TEST_F(AgentWalk, KnockBackAgainstTheRockStaysOnTheMesh) {
 TEST_F(AgentWalk, TurnsTowardsItsVelocityAtItsAngularSpeed) {
     NavMeshAgentDef def;
     def.angularSpeed = 90.0f;
-    NavMeshAgent& a = spawn({-10, 0, 10}, def);  // facing +z
+    NavMeshAgent& a = spawn({-10, 0, 10}, def);    // facing +z
     ASSERT_TRUE(a.setDestination({-10, 0, -15}));  // behind it, the way round the rock is clear
     float yawBefore = 0.0f;
     for (int i = 0; i < 180; ++i) {
@@ -253,8 +253,7 @@ struct DisableCase {
 TEST_F(AgentWalk, DisabledAgentLeavesTheCrowdAndStaysPut) {
     const DisableCase cases[] = {
         {"agent setEnabled", [](NavMeshAgent& a) { a.setEnabled(false); }, [](NavMeshAgent& a) { a.setEnabled(true); }},
-        {"through the component base",
-         [](NavMeshAgent& a) { static_cast<engine::Component&>(a).setEnabled(false); },
+        {"through the component base", [](NavMeshAgent& a) { static_cast<engine::Component&>(a).setEnabled(false); },
          [](NavMeshAgent& a) { static_cast<engine::Component&>(a).setEnabled(true); }},
         {"object hidden", [](NavMeshAgent& a) { a.gameObject().setActive(false); },
          [](NavMeshAgent& a) { a.gameObject().setActive(true); }},

@@ -124,9 +124,8 @@ TEST_F(Crowd, FiftyChasersOfAMovingTargetStayOnTheMesh) {
     }
     // They have caught up: most of them crowd round the hero.
     const glm::vec3 h = hero.transform().position();
-    const auto near = std::count_if(chasers.begin(), chasers.end(), [&](NavMeshAgent* c) {
-        return flatDistance(c->transform().position(), h) < 8.0f;
-    });
+    const auto near = std::count_if(chasers.begin(), chasers.end(),
+                                    [&](NavMeshAgent* c) { return flatDistance(c->transform().position(), h) < 8.0f; });
     EXPECT_GE(near, static_cast<long>(chasers.size() * 3 / 4));
     // Re-set every frame, the destination was planned far less often than it was set.
     EXPECT_LT(nav().stats().pathRequests, nav().stats().targetMoves / 4);

@@ -99,7 +99,7 @@ TEST_F(MeshQueries, RotatedObstacleCutsAlongItsOwnAxes) {
     ASSERT_TRUE(nav().build(def));
     GameObject& probe = world.create("probe");
     probe.transform().setEulerAngles({0, 45, 0});
-    const glm::vec3 end = probe.transform().right() * 4.5f;  // inside the box, near its end
+    const glm::vec3 end = probe.transform().right() * 4.5f;     // inside the box, near its end
     const glm::vec3 side = probe.transform().forward() * 4.5f;  // across it, open ground
     EXPECT_FALSE(nav().isOnMesh(end));
     EXPECT_FALSE(nav().isOnMesh(-end));
@@ -171,8 +171,8 @@ TEST(MeshBuild, SceneSourcesBuildTheMeshWhenTheSurfaceWakes) {
     NavMesh& nav = world.service<NavMesh>();
     ASSERT_TRUE(nav.built());
     EXPECT_TRUE(nav.isOnMesh({0, 0, 0}));
-    EXPECT_FALSE(nav.isOnMesh({5, 0, 5}));        // tree trunk
-    EXPECT_FALSE(nav.isOnMesh({5, 0, 6.3f}));     // trunk radius 1 plus agent radius
+    EXPECT_FALSE(nav.isOnMesh({5, 0, 5}));     // tree trunk
+    EXPECT_FALSE(nav.isOnMesh({5, 0, 6.3f}));  // trunk radius 1 plus agent radius
     EXPECT_TRUE(nav.isOnMesh({5, 0, 7.0f}));
     EXPECT_FALSE(nav.isOnMesh({-6.8f, 0, -6.8f}));  // scaled rock
     EXPECT_TRUE(nav.isOnMesh({-8.0f, 0, -8.0f}));

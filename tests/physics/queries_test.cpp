@@ -79,8 +79,8 @@ TEST_F(PhysicsWorld, TapThroughTheCameraHitsTheNearestColliderWithItsTagAndObjec
         std::string object, tag;
     };
     // The enemy stands in front of the ground: the nearest hit decides.
-    for (const Tap& tap : {Tap{{0, 1, 10}, "Enemy", "Enemy"}, Tap{{6, 0.5f, 4}, "Chest", "Item"},
-                           Tap{{-5, 0, 3}, "Ground", "Ground"}}) {
+    for (const Tap& tap :
+         {Tap{{0, 1, 10}, "Enemy", "Enemy"}, Tap{{6, 0.5f, 4}, "Chest", "Item"}, Tap{{-5, 0, 3}, "Ground", "Ground"}}) {
         const glm::vec3 p = camera.worldToScreenPoint(tap.worldPoint, screen);
         const Ray ray = camera.screenPointToRay({p.x, p.y}, screen);
         RaycastHit hit;
@@ -152,11 +152,11 @@ TEST_F(PhysicsWorld, OverlapFindsTurnedBoxesCapsulesAndSpheresInCreationOrder) {
     lying.transform().setEulerAngles({0, 0, 90});  // capsule axis along world x
     auto& cap = lying.addComponent<CapsuleCollider>();
     cap.radius = 0.5f;
-    cap.height = 5.0f;  // segment from x = -2 to 2
+    cap.height = 5.0f;                    // segment from x = -2 to 2
     sphere("Ball", {-2.2f, 0, 0}, 0.5f);  // 1.7 from the centre
     box("Far", {20, 0, 0}, {1, 1, 1});
 
-    EXPECT_EQ(namesIn({0, 0, 0}, 1.6f), (Names{"Turned"}));   // 3 - 1.414 = 1.586
+    EXPECT_EQ(namesIn({0, 0, 0}, 1.6f), (Names{"Turned"}));  // 3 - 1.414 = 1.586
     EXPECT_EQ(namesIn({0, 0, 0}, 1.5f), (Names{}));
     EXPECT_EQ(namesIn({2.4f, 0, -3}, 0.1f), (Names{"Lying"}));  // beyond the segment's end, inside the cap
     EXPECT_EQ(namesIn({0, 0, 0}, 2.6f), (Names{"Turned", "Lying", "Ball"}));
@@ -184,7 +184,7 @@ TEST_F(PhysicsWorld, SwitchedOffCollidersAreIgnoredAtOnceAndFoundAgainWhenBack) 
     auto& c = box("C", {1.0f, 0, 0}, {1, 1, 1});
     const Ray ray{{-5, 0, 0}, {1, 0, 0}};
     step();
-    a.setEnabled(false);                        // the collider's own switch
+    a.setEnabled(false);                                   // the collider's own switch
     static_cast<engine::Component&>(b).setEnabled(false);  // through the base class
     EXPECT_EQ(namesIn({0.5f, 0, 0}, 1.0f), Names{"C"});
     EXPECT_EQ(nearest(ray), "C");
@@ -329,7 +329,7 @@ TEST_F(PhysicsWorld, SceneTeardownAndWorldEndLeaveNothingBehind) {
 
 TEST_F(PhysicsWorld, BigObjectsAreFoundFromEveryCellTheyCover) {
     physics.setCellSize(4.0f);
-    box("Rock", {0, 0, 0}, {20, 2, 20});              // 5 x 5 cells or more
+    box("Rock", {0, 0, 0}, {20, 2, 20});                   // 5 x 5 cells or more
     box("Ground", {0, -1, 0}, {4000, 1, 4000}, "Ground");  // far too many cells: the list for big ones
     step();
     EXPECT_EQ(physics.stats().large, 1u);
@@ -364,7 +364,9 @@ TEST_P(GridAgreement, GridAgreesWithTestingEveryCollider) {
                                                          rnd.floatInclusive(-spread, spread)});
         o.transform().setEulerAngles({rnd.floatInclusive(0, 360), rnd.floatInclusive(0, 360), 0});
         switch (i % 3) {
-            case 0: o.addComponent<BoxCollider>().size = {rnd.floatInclusive(0.5f, 15), 1, rnd.floatInclusive(0.5f, 4)}; break;
+            case 0:
+                o.addComponent<BoxCollider>().size = {rnd.floatInclusive(0.5f, 15), 1, rnd.floatInclusive(0.5f, 4)};
+                break;
             case 1: o.addComponent<SphereCollider>().radius = rnd.floatInclusive(0.2f, 9); break;
             default: {
                 auto& c = o.addComponent<CapsuleCollider>();
@@ -412,14 +414,16 @@ TEST_P(GridAgreement, GridAgreesWithTestingEveryCollider) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Worlds, GridAgreement,
-                         ::testing::Values(WideWorld{6.0f, 300.0f}, WideWorld{1.0f, 5000.0f}),
-                         [](const auto& info) { return info.param.spread > 1000 ? std::string("Wide") : "Battlefield"; });
+INSTANTIATE_TEST_SUITE_P(Worlds, GridAgreement, ::testing::Values(WideWorld{6.0f, 300.0f}, WideWorld{1.0f, 5000.0f}),
+                         [](const auto& info) {
+                             return info.param.spread > 1000 ? std::string("Wide") : "Battlefield";
+                         });
 
 TEST_F(PhysicsWorld, ManyDestroyedLeaveOrderAndQueriesIntact) {
     // Far more destroyed than kept: the service packs its tables, in order.
     std::vector<GameObject*> made;
-    for (int i = 0; i < 400; ++i) made.push_back(&box("B" + std::to_string(i), {float(i % 20), 0, float(i / 20)}, {1, 1, 1}).gameObject());
+    for (int i = 0; i < 400; ++i)
+        made.push_back(&box("B" + std::to_string(i), {float(i % 20), 0, float(i / 20)}, {1, 1, 1}).gameObject());
     step();
     for (int i = 0; i < 400; ++i)
         if (i % 10) world.destroy(*made[std::size_t(i)]);

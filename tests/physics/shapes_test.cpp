@@ -45,8 +45,8 @@ TEST_P(RayShape, HitsWhereExpected) {
     EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
     const glm::vec3 expected = c.ray.at(c.distance);
     EXPECT_NEAR(glm::length(hit.point - expected), 0.0f, 1e-4f);
-    EXPECT_NEAR(glm::length(hit.normal - c.normal), 0.0f, 1e-4f) << hit.normal.x << " " << hit.normal.y << " "
-                                                                  << hit.normal.z;
+    EXPECT_NEAR(glm::length(hit.normal - c.normal), 0.0f, 1e-4f)
+        << hit.normal.x << " " << hit.normal.y << " " << hit.normal.z;
 }
 
 const Ray kForward{{0, 0, 0}, {0, 0, 1}};
@@ -65,10 +65,20 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"BoxMissBesideFace", kBox, {{1.01f, 0, 0}, {0, 0, 1}}, kInf, false, 0, {}},
         RayCase{"BoxFromInside", kBox, {{0, 0, 10}, {1, 0, 0}}, kInf, false, 0, {}},
         // Turned 45 degrees: the ray at x = 0.3 meets the face whose normal is (+x, -z).
-        RayCase{"TurnedBoxFace", kTurnedBox, {{0.3f, 0, 0}, {0, 0, 1}}, kInf, true, 10.3f - kRoot2,
+        RayCase{"TurnedBoxFace",
+                kTurnedBox,
+                {{0.3f, 0, 0}, {0, 0, 1}},
+                kInf,
+                true,
+                10.3f - kRoot2,
                 {1 / kRoot2, 0, -1 / kRoot2}},
         // Near the side corner of the turned box, still on the same face.
-        RayCase{"TurnedBoxNearCorner", kTurnedBox, {{1.3f, 0, 0}, {0, 0, 1}}, kInf, true, 10.0f + 1.3f - kRoot2,
+        RayCase{"TurnedBoxNearCorner",
+                kTurnedBox,
+                {{1.3f, 0, 0}, {0, 0, 1}},
+                kInf,
+                true,
+                10.0f + 1.3f - kRoot2,
                 {1 / kRoot2, 0, -1 / kRoot2}},
         RayCase{"TurnedBoxMissOutside", kTurnedBox, {{1.5f, 0, 0}, {0, 0, 1}}, kInf, false, 0, {}},
         RayCase{"CapsuleSide", kCapsule, kForward, kInf, true, 9.5f, {0, 0, -1}},
@@ -110,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{"SpheresTouching", Shape::sphere({0, 0, 0}, 0.5f), {0.75f, 0, 0}, 0.25f, true},
         OverlapCase{"SpheresApart", Shape::sphere({0, 0, 0}, 0.5f), {0.76f, 0, 0}, 0.25f, false},
         OverlapCase{"BoxFace", Shape::box({0, 0, 0}, glm::mat3(1.0f), {1, 2, 3}), {0, 0, 3.5f}, 0.5f, true},
-        OverlapCase{"BoxNearCornerButOutside", Shape::box({0, 0, 0}, glm::mat3(1.0f), {1, 1, 1}), {1.5f, 1.5f, 0},
-                    0.7f, false},
+        OverlapCase{
+            "BoxNearCornerButOutside", Shape::box({0, 0, 0}, glm::mat3(1.0f), {1, 1, 1}), {1.5f, 1.5f, 0}, 0.7f, false},
         // A turned cube reaches out to x = sqrt 2 along its diagonal; an
         // axis-aligned test would say no to the first and yes to the third.
         OverlapCase{"TurnedBoxCorner", kUnitCube45, {2.0f, 0, 0}, 0.6f, true},
@@ -153,8 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         // normal of either box separates them, so a face-only test says "overlap".
         PairCase{"EdgeToEdgeApart", kCube,
                  Shape::box({1.6571f, -1.6346f, 0.3376f},
-                            glm::mat3_cast(glm::quat(0.972946f, 0.140007f, 0.164670f, -0.081596f)),
-                            {0.5f, 0.5f, 0.5f}),
+                            glm::mat3_cast(glm::quat(0.972946f, 0.140007f, 0.164670f, -0.081596f)), {0.5f, 0.5f, 0.5f}),
                  false},
         PairCase{"CapsuleBesideEdge", kCube, Shape::capsule({1.3f, -2, 1.3f}, {1.3f, 2, 1.3f}, 0.5f), true},
         PairCase{"CapsuleBesideEdgeApart", kCube, Shape::capsule({1.4f, -2, 1.4f}, {1.4f, 2, 1.4f}, 0.5f), false},

@@ -14,25 +14,25 @@ namespace proptest {
 
 namespace {
 
-constexpr game::SlotType kEquipTypes[] = {game::SlotType::Sword,  game::SlotType::Glove,  game::SlotType::Shield,
-                                          game::SlotType::Armor,  game::SlotType::Helmet, game::SlotType::Boot};
+constexpr game::SlotType kEquipTypes[] = {game::SlotType::Sword, game::SlotType::Glove,  game::SlotType::Shield,
+                                          game::SlotType::Armor, game::SlotType::Helmet, game::SlotType::Boot};
 
 const char* panelPath(Panel p) {
     switch (p) {
-    case Panel::Bag: return "Canvas/BottomButtons/背包Panel";
-    case Panel::Shop: return "Canvas/BottomButtons/ShopPanel";
-    case Panel::Enhance: return "Canvas/BottomButtons/强化Panel";
-    case Panel::Forge: return "Canvas/BottomButtons/打造Panel";
+        case Panel::Bag: return "Canvas/BottomButtons/背包Panel";
+        case Panel::Shop: return "Canvas/BottomButtons/ShopPanel";
+        case Panel::Enhance: return "Canvas/BottomButtons/强化Panel";
+        case Panel::Forge: return "Canvas/BottomButtons/打造Panel";
     }
     return "";
 }
 
 const char* tabPath(Panel p) {
     switch (p) {
-    case Panel::Bag: return "Canvas/BottomButtons/TabBar/Tab背包";
-    case Panel::Shop: return "Canvas/BottomButtons/TabBar/Tab商店";
-    case Panel::Enhance: return "Canvas/BottomButtons/TabBar/Tab强化";
-    case Panel::Forge: return "Canvas/BottomButtons/TabBar/Tab打造";
+        case Panel::Bag: return "Canvas/BottomButtons/TabBar/Tab背包";
+        case Panel::Shop: return "Canvas/BottomButtons/TabBar/Tab商店";
+        case Panel::Enhance: return "Canvas/BottomButtons/TabBar/Tab强化";
+        case Panel::Forge: return "Canvas/BottomButtons/TabBar/Tab打造";
     }
     return "";
 }
@@ -44,46 +44,46 @@ static_assert(std::is_trivially_copyable_v<engine::Random>);
 
 const char* GridName(Grid g) {
     switch (g) {
-    case Grid::Bag: return "背包";
-    case Grid::Shop: return "商店";
-    case Grid::Equip: return "装备";
-    case Grid::Action: return "药品栏";
-    case Grid::Enhance: return "强化";
-    case Grid::Forge: return "打造";
+        case Grid::Bag: return "背包";
+        case Grid::Shop: return "商店";
+        case Grid::Equip: return "装备";
+        case Grid::Action: return "药品栏";
+        case Grid::Enhance: return "强化";
+        case Grid::Forge: return "打造";
     }
     return "?";
 }
 
 game::SlotList& ListOf(game::DataManager& dm, Grid g) {
     switch (g) {
-    case Grid::Bag: return dm.listDataKnapsack;
-    case Grid::Shop: return dm.listDataShop;
-    case Grid::Equip: return dm.listDataEquip;
-    case Grid::Action: return dm.listDataAction;
-    case Grid::Enhance: return dm.listData强化;
-    case Grid::Forge: return dm.listData打造;
+        case Grid::Bag: return dm.listDataKnapsack;
+        case Grid::Shop: return dm.listDataShop;
+        case Grid::Equip: return dm.listDataEquip;
+        case Grid::Action: return dm.listDataAction;
+        case Grid::Enhance: return dm.listData强化;
+        case Grid::Forge: return dm.listData打造;
     }
     return dm.listDataKnapsack;
 }
 
 game::SlotType SlotTypeOf(Grid g, int index) {
     switch (g) {
-    case Grid::Bag: return game::SlotType::Knapsack;
-    case Grid::Shop: return game::SlotType::Shop;
-    case Grid::Equip: return kEquipTypes[index % 6];
-    case Grid::Action: return game::SlotType::Action;
-    case Grid::Enhance: return game::SlotType::强化;
-    case Grid::Forge: return game::SlotType::打造;
+        case Grid::Bag: return game::SlotType::Knapsack;
+        case Grid::Shop: return game::SlotType::Shop;
+        case Grid::Equip: return kEquipTypes[index % 6];
+        case Grid::Action: return game::SlotType::Action;
+        case Grid::Enhance: return game::SlotType::强化;
+        case Grid::Forge: return game::SlotType::打造;
     }
     return game::SlotType::Knapsack;
 }
 
 Panel PanelOf(Grid g) {
     switch (g) {
-    case Grid::Shop: return Panel::Shop;
-    case Grid::Enhance: return Panel::Enhance;
-    case Grid::Forge: return Panel::Forge;
-    default: return Panel::Bag;
+        case Grid::Shop: return Panel::Shop;
+        case Grid::Enhance: return Panel::Enhance;
+        case Grid::Forge: return Panel::Forge;
+        default: return Panel::Bag;
     }
 }
 
@@ -211,8 +211,8 @@ void HomeDriver::moveLeft(Panel p) {
 
 void HomeDriver::restoreLayout() {
     if (!moved_) return;
-    engine::ui::rectOf(*moved_->panel).set(moved_->anchorMin, moved_->anchorMax, moved_->pivot, moved_->position,
-                                           moved_->size);
+    engine::ui::rectOf(*moved_->panel)
+        .set(moved_->anchorMin, moved_->anchorMax, moved_->pivot, moved_->position, moved_->size);
     moved_.reset();
 }
 

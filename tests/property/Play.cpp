@@ -33,36 +33,34 @@ constexpr const char* kEquipOrder[] = {"Sword", "Glove", "Shield", "Armor", "Hel
 
 const char* kindName(Kind k) {
     switch (k) {
-    case Kind::PickUp: return "PickUp";
-    case Kind::Drag: return "Drag";
-    case Kind::Tap: return "Tap";
-    case Kind::Press: return "Press";
-    case Kind::Stock: return "Stock";
-    case Kind::Sell: return "Sell";
-    case Kind::Enhance: return "Enhance";
-    case Kind::Forge: return "Forge";
-    case Kind::Reload: return "Reload";
+        case Kind::PickUp: return "PickUp";
+        case Kind::Drag: return "Drag";
+        case Kind::Tap: return "Tap";
+        case Kind::Press: return "Press";
+        case Kind::Stock: return "Stock";
+        case Kind::Sell: return "Sell";
+        case Kind::Enhance: return "Enhance";
+        case Kind::Forge: return "Forge";
+        case Kind::Reload: return "Reload";
     }
     return "?";
 }
 
 const char* buttonName(Button b) { return b == Button::Equip ? "equip" : b == Button::Shop ? "shop" : "none"; }
 
-std::string pickText(const Step& s) {
-    return "#" + std::to_string(s.pick) + (s.anySlot ? " (any)" : "");
-}
+std::string pickText(const Step& s) { return "#" + std::to_string(s.pick) + (s.anySlot ? " (any)" : ""); }
 
 // ---------------------------------------------------------------- generators
 
 rc::Gen<Grid> genGrid() {
-    return rc::gen::weightedElement<Grid>({{4, Grid::Bag}, {2, Grid::Shop}, {2, Grid::Equip}, {1, Grid::Action},
-                                           {1, Grid::Enhance}, {1, Grid::Forge}});
+    return rc::gen::weightedElement<Grid>(
+        {{4, Grid::Bag}, {2, Grid::Shop}, {2, Grid::Equip}, {1, Grid::Action}, {1, Grid::Enhance}, {1, Grid::Forge}});
 }
 
 // Potions come up more often than their share of the catalogue, so stacks meet.
 rc::Gen<int> genKind() {
-    return rc::gen::weightedElement<int>({{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8},
-                                          {1, 9}, {5, kPotion}});
+    return rc::gen::weightedElement<int>(
+        {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8}, {1, 9}, {5, kPotion}});
 }
 
 // Grades; potions mostly of the lower two, for the same reason.
@@ -142,8 +140,8 @@ Records recordsOf(DataManager& dm) {
     Records out;
     for (std::size_t i = 0; i < dm.listDataPlayer.size(); ++i)
         out["Player[" + std::to_string(i) + "]"] = membersOf(*dm.listDataPlayer[i]);
-    const std::pair<const char*, Grid> files[] = {{"Shop", Grid::Shop},         {"Knapsack", Grid::Bag},
-                                                  {"Equip", Grid::Equip},       {"Action", Grid::Action},
+    const std::pair<const char*, Grid> files[] = {{"Shop", Grid::Shop},        {"Knapsack", Grid::Bag},
+                                                  {"Equip", Grid::Equip},      {"Action", Grid::Action},
                                                   {"QiangHua", Grid::Enhance}, {"DaZao", Grid::Forge}};
     for (const auto& [file, grid] : files) {
         const game::SlotList& list = ListOf(dm, grid);
@@ -200,11 +198,11 @@ int factorOf(const std::string& type) {
 // Whether a slot of this grid and position may hold this item.
 bool fits(Grid g, int index, const DataItem& item) {
     switch (g) {
-    case Grid::Equip: return item.Type() == kEquipOrder[index];
-    case Grid::Action: return item.Type() == game::kPotionType;
-    case Grid::Enhance:
-    case Grid::Forge: return item.Type() != game::kPotionType;
-    default: return true;
+        case Grid::Equip: return item.Type() == kEquipOrder[index];
+        case Grid::Action: return item.Type() == game::kPotionType;
+        case Grid::Enhance:
+        case Grid::Forge: return item.Type() != game::kPotionType;
+        default: return true;
     }
 }
 
@@ -267,7 +265,7 @@ Landing landingOf(const Placement& p) {
     return l;
 }
 
-constexpr const char* kKindTypes[] = {"Sword", "Glove", "Shield", "Armor",  "Helmet",     "Boot",
+constexpr const char* kKindTypes[] = {"Sword", "Glove", "Shield", "Armor", "Helmet",     "Boot",
                                       "Axe",   "Bow",   "Hammer", "Staff", "BloodBottle"};
 
 void place(DataManager& dm, const Placement& p) {
@@ -309,17 +307,18 @@ std::ostream& operator<<(std::ostream& os, const StartState& s) {
 std::ostream& operator<<(std::ostream& os, const Step& s) {
     os << kindName(s.kind);
     switch (s.kind) {
-    case Kind::PickUp:
-        os << " kind " << s.itemKind << " star " << s.star << " amount " << s.amount;
-        if (s.itemKind == kPotion && !s.anySlot) os << " like potion stack #" << s.pick;
-        return os;
-    case Kind::Drag: return os << " " << GridName(s.from) << pickText(s) << " -> " << GridName(s.to) << "[" << s.target << "]";
-    case Kind::Tap: return os << " " << GridName(s.from) << pickText(s) << " then " << buttonName(s.button);
-    case Kind::Press: return os << " " << buttonName(s.button);
-    case Kind::Sell: return os << " 商店" << pickText(s);
-    case Kind::Forge: return os << " roll " << s.roll;
-    case Kind::Reload: return os << (s.viaPause ? " via pause" : " via quit");
-    default: return os;
+        case Kind::PickUp:
+            os << " kind " << s.itemKind << " star " << s.star << " amount " << s.amount;
+            if (s.itemKind == kPotion && !s.anySlot) os << " like potion stack #" << s.pick;
+            return os;
+        case Kind::Drag:
+            return os << " " << GridName(s.from) << pickText(s) << " -> " << GridName(s.to) << "[" << s.target << "]";
+        case Kind::Tap: return os << " " << GridName(s.from) << pickText(s) << " then " << buttonName(s.button);
+        case Kind::Press: return os << " " << buttonName(s.button);
+        case Kind::Sell: return os << " 商店" << pickText(s);
+        case Kind::Forge: return os << " roll " << s.roll;
+        case Kind::Reload: return os << (s.viaPause ? " via pause" : " via quit");
+        default: return os;
     }
 }
 
@@ -327,7 +326,8 @@ rc::Gen<StartState> genStartState() {
     return rc::gen::exec([] {
         StartState s;
         s.money = *rc::gen::resize(100, rc::gen::inRange(0, 3001));
-        s.placements = *rc::gen::scale(0.5, rc::gen::container<std::vector<Placement>>(rc::gen::resize(100, genPlacement())));
+        s.placements =
+            *rc::gen::scale(0.5, rc::gen::container<std::vector<Placement>>(rc::gen::resize(100, genPlacement())));
         return s;
     });
 }
@@ -335,38 +335,46 @@ rc::Gen<StartState> genStartState() {
 rc::Gen<Step> genStep() {
     return rc::gen::exec([] {
         Step s;
-        s.kind = *rc::gen::weightedElement<Kind>({{3, Kind::PickUp}, {7, Kind::Drag}, {4, Kind::Tap}, {1, Kind::Press},
-                                                  {1, Kind::Stock}, {2, Kind::Sell}, {2, Kind::Enhance},
-                                                  {2, Kind::Forge}, {1, Kind::Reload}});
+        s.kind = *rc::gen::weightedElement<Kind>({{3, Kind::PickUp},
+                                                  {7, Kind::Drag},
+                                                  {4, Kind::Tap},
+                                                  {1, Kind::Press},
+                                                  {1, Kind::Stock},
+                                                  {2, Kind::Sell},
+                                                  {2, Kind::Enhance},
+                                                  {2, Kind::Forge},
+                                                  {1, Kind::Reload}});
         switch (s.kind) {
-        case Kind::PickUp:
-            s.itemKind = *genKind();
-            s.star = *genStar(s.itemKind);
-            s.amount = *rc::gen::weightedElement<int>({{4, 1}, {1, 2}, {1, 3}});
-            s.pick = *rc::gen::inRange(0, 30);
-            s.anySlot = *rc::gen::arbitrary<bool>();
-            break;
-        case Kind::Drag:
-            s.from = *genGrid();
-            s.to = *genGrid();
-            s.pick = *rc::gen::inRange(0, 30);
-            s.anySlot = *genAnySlot();
-            s.target = *rc::gen::inRange(0, 30);
-            break;
-        case Kind::Tap:
-            s.from = *genGrid();
-            s.pick = *rc::gen::inRange(0, 30);
-            s.anySlot = *genAnySlot();
-            s.button = *rc::gen::element(Button::None, Button::Equip, Button::Equip, Button::Shop);
-            break;
-        case Kind::Press: s.button = *rc::gen::element(Button::Equip, Button::Shop); break;
-        case Kind::Sell:
-            s.pick = *rc::gen::inRange(0, 30);
-            s.anySlot = *genAnySlot();
-            break;
-        case Kind::Forge: s.roll = *rc::gen::weightedElement<int>({{1, 3}, {1, 5}, {1, 6}, {2, 50}, {1, 100}}); break;
-        case Kind::Reload: s.viaPause = *rc::gen::arbitrary<bool>(); break;
-        default: break;
+            case Kind::PickUp:
+                s.itemKind = *genKind();
+                s.star = *genStar(s.itemKind);
+                s.amount = *rc::gen::weightedElement<int>({{4, 1}, {1, 2}, {1, 3}});
+                s.pick = *rc::gen::inRange(0, 30);
+                s.anySlot = *rc::gen::arbitrary<bool>();
+                break;
+            case Kind::Drag:
+                s.from = *genGrid();
+                s.to = *genGrid();
+                s.pick = *rc::gen::inRange(0, 30);
+                s.anySlot = *genAnySlot();
+                s.target = *rc::gen::inRange(0, 30);
+                break;
+            case Kind::Tap:
+                s.from = *genGrid();
+                s.pick = *rc::gen::inRange(0, 30);
+                s.anySlot = *genAnySlot();
+                s.button = *rc::gen::element(Button::None, Button::Equip, Button::Equip, Button::Shop);
+                break;
+            case Kind::Press: s.button = *rc::gen::element(Button::Equip, Button::Shop); break;
+            case Kind::Sell:
+                s.pick = *rc::gen::inRange(0, 30);
+                s.anySlot = *genAnySlot();
+                break;
+            case Kind::Forge:
+                s.roll = *rc::gen::weightedElement<int>({{1, 3}, {1, 5}, {1, 6}, {2, 50}, {1, 100}});
+                break;
+            case Kind::Reload: s.viaPause = *rc::gen::arbitrary<bool>(); break;
+            default: break;
         }
         return s;
     });
@@ -404,15 +412,15 @@ Session::~Session() {
 
 std::string Session::play(const Step& s) {
     switch (s.kind) {
-    case Kind::PickUp: return pickUp(s);
-    case Kind::Drag: return drag(s);
-    case Kind::Tap: return tap(s);
-    case Kind::Press: return press(s.button);
-    case Kind::Stock: return stock();
-    case Kind::Sell: return sell(resolve(Grid::Shop, s.pick, s.anySlot));
-    case Kind::Enhance: return enhance();
-    case Kind::Forge: return forge(s.roll);
-    case Kind::Reload: return reload(s.viaPause);
+        case Kind::PickUp: return pickUp(s);
+        case Kind::Drag: return drag(s);
+        case Kind::Tap: return tap(s);
+        case Kind::Press: return press(s.button);
+        case Kind::Stock: return stock();
+        case Kind::Sell: return sell(resolve(Grid::Shop, s.pick, s.anySlot));
+        case Kind::Enhance: return enhance();
+        case Kind::Forge: return forge(s.roll);
+        case Kind::Reload: return reload(s.viaPause);
     }
     return "";
 }
@@ -470,7 +478,8 @@ void Session::check() {
             const bool icon = view->imageIcon->gameObject().activeSelf();
             Require(icon == held, what + (icon ? "an icon" : "no icon"));
             if (held && view->imageIcon->sprite)
-                Require(view->imageIcon->sprite->name == game::ItemOf(slot).Name(), what + view->imageIcon->sprite->name);
+                Require(view->imageIcon->sprite->name == game::ItemOf(slot).Name(),
+                        what + view->imageIcon->sprite->name);
             const bool number = view->textCount->gameObject().activeSelf();
             Require(number == (held && game::ItemOf(slot).IsStackable()), what + (number ? "a count" : "no count"));
             if (number) Require(view->textCount->text == std::to_string(slot.Count()), what + view->textCount->text);
@@ -489,13 +498,12 @@ void Session::check() {
     Require(Derived{hero.BaseHp(), hero.BaseAttack(), hero.BaseDefence(), 0} == base_, "base values changed");
     const Derived now = derivedOf(hero);
     const Derived rule = ruleOf(hero, dm.listDataEquip);
-    if (now == rule)
-        stale_.reset();
-    else
-        Require(stale_ && now == *stale_, "derived attributes " + show(now) + ", the equipment says " + show(rule));
+    if (now == rule) stale_.reset();
+    else Require(stale_ && now == *stale_, "derived attributes " + show(now) + ", the equipment says " + show(rule));
 
     // Gold and units: only what the rules take and give.
-    Require(hero.Money() == money_, "gold " + std::to_string(hero.Money()) + ", the rules say " + std::to_string(money_));
+    Require(hero.Money() == money_,
+            "gold " + std::to_string(hero.Money()) + ", the rules say " + std::to_string(money_));
     Units all = unitsNow();
     const Units have = all;
     for (const auto& [name, n] : units_) all[name] += 0;
@@ -543,7 +551,8 @@ std::string Session::pickUp(const Step& s) {
     if (s.itemKind == kPotion && !s.anySlot) {
         std::vector<int> stars;
         for (const auto& slot : dm.listDataKnapsack)
-            if (slot->Count() >= 1 && game::ItemOf(*slot).Type() == game::kPotionType) stars.push_back(game::ItemOf(*slot).Star());
+            if (slot->Count() >= 1 && game::ItemOf(*slot).Type() == game::kPotionType)
+                stars.push_back(game::ItemOf(*slot).Star());
         if (!stars.empty()) item = catalogue(dm, kPotion, std::clamp(stars[std::size_t(s.pick) % stars.size()], 1, 5));
     }
     if (s.amount > 1 && item->IsStackable()) {
@@ -639,7 +648,8 @@ std::string Session::press(Button b) {
     DataManager& dm = game_->data();
     game::InfoPanel& panel = *game_->inventory().infoPanel;
     engine::ui::Button* button = (b == Button::Shop ? panel.btShop : panel.btEquip).get();
-    if (!button || !button->gameObject().activeInHierarchy()) return std::string("the ") + buttonName(b) + " button is hidden";
+    if (!button || !button->gameObject().activeInHierarchy())
+        return std::string("the ") + buttonName(b) + " button is hidden";
     const game::SlotHolder* h = panel.currentSlotHolder.get();
     Require(h != nullptr, "the info panel shows no slot");
     std::shared_ptr<DataSlot>* entry = h->Entry();
@@ -674,11 +684,13 @@ std::string Session::press(Button b) {
     if (dest && at >= 0)
         Require((*dest)[std::size_t(at)] == shown, what + ": the item did not land where the rule puts it");
     if (dest && at < 0)
-        Require(*entry == shown && game_->world().log().contains(fullLine), what + ": a full list, yet it moved or did not say so");
+        Require(*entry == shown && game_->world().log().contains(fullLine),
+                what + ": a full list, yet it moved or did not say so");
     if (dest) Require(!game_->infoShown(), what + ": the info panel stayed open");
     if (fromBag && b == Button::Equip && type == game::kPotionType && count == 1)
-        Require((*entry)->Count() == 0 && game::ItemOf(**entry).Name() == game::kPlaceholderRepaired && !game_->infoShown(),
-                what + ": the last potion left no placeholder, or the panel stayed open");
+        Require(
+            (*entry)->Count() == 0 && game::ItemOf(**entry).Name() == game::kPlaceholderRepaired && !game_->infoShown(),
+            what + ": the last potion left no placeholder, or the panel stayed open");
     return what;
 }
 
@@ -787,13 +799,14 @@ std::string Session::forge(int roll) {
     tapWorkshop(*game_, "打造Panel",
                 pays ? [](engine::Random& r) { r.intInclusive(1, 100); } : std::function<void(engine::Random&)>());
     if (!pays) {
-        Require(item->CriticalChance() == critical && played(game_->world(), "Error"), what + ": refused silently, or changed");
+        Require(item->CriticalChance() == critical && played(game_->world(), "Error"),
+                what + ": refused silently, or changed");
         return what + ": not enough gold";
     }
     money_ -= price;
     const int want = roll <= 5 ? critical + 1 : critical;
-    Require(item->CriticalChance() == want,
-            what + ": critical chance " + std::to_string(item->CriticalChance()) + " after a roll of " + std::to_string(roll));
+    Require(item->CriticalChance() == want, what + ": critical chance " + std::to_string(item->CriticalChance()) +
+                                                " after a roll of " + std::to_string(roll));
     if (want != critical) workshopChanged(item, before);
     return what + ": rolled " + std::to_string(roll) + " for " + std::to_string(price);
 }
@@ -804,8 +817,8 @@ std::string Session::reload(bool viaPause) {
         // Sent to the background and killed there: only what the pause wrote survives.
         game_->world().pause(true);
         const std::filesystem::path copy = testsupport::freshDir("property");
-        std::filesystem::copy(dir_, copy, std::filesystem::copy_options::recursive |
-                                              std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            dir_, copy, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         game_.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);

@@ -30,8 +30,8 @@ inline constexpr int kPotion = 10;
 // Something put in a slot before the first step.
 struct Placement {
     Grid grid = Grid::Bag;
-    int index = 0;        // taken modulo the list's length
-    int kind = 0;         // the equipment grid, the potion bar and the workshops hold their own kinds
+    int index = 0;  // taken modulo the list's length
+    int kind = 0;   // the equipment grid, the potion bar and the workshops hold their own kinds
     int star = 1;
     int count = 1;        // potions only; equipment comes one at a time
     int level = 1;        // a copy's level, in per cent of its grade's cap (1 to 100)
@@ -56,10 +56,10 @@ struct Step {
     Grid to = Grid::Bag;    // drop grid
     int pick = 0;
     bool anySlot = false;
-    int target = 0;  // a drop's slot; even numbers aim at the dragged item's own equipment slot, or
-                     // elsewhere at the last other stack of the same item
+    int target = 0;                // a drop's slot; even numbers aim at the dragged item's own equipment slot, or
+                                   // elsewhere at the last other stack of the same item
     Button button = Button::None;  // what a tap presses on the info panel it opened, or Press presses
-    int itemKind = 0;  // pick-up; a potion with `anySlot` false is the pick-th potion stack's kind
+    int itemKind = 0;              // pick-up; a potion with `anySlot` false is the pick-th potion stack's kind
     int star = 1;
     int amount = 1;
     int roll = 1;           // forge: the draw from 1 to 100

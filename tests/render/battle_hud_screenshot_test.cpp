@@ -58,7 +58,9 @@ TEST_P(BattleHudShot, TheMapsMarksTheGoalLineAndTheSeeThroughHud) {
     chest.getComponent<game::ItemWorld>()->SetData(0);
     const float rowX[] = {0.0f, -24.0f, -12.0f, 12.0f, 24.0f};  // by grade; 0 is the chest's
     for (int g = 1; g <= 4; ++g)
-        world->instantiate(*game::bottleTemplate(*world), chestAt + glm::vec3(rowX[g], 0.0f, 0.0f), glm::quat(1, 0, 0, 0))
+        world
+            ->instantiate(*game::bottleTemplate(*world), chestAt + glm::vec3(rowX[g], 0.0f, 0.0f),
+                          glm::quat(1, 0, 0, 0))
             .getComponent<game::ItemWorld>()
             ->SetData(g);
     steps(2);
@@ -68,12 +70,14 @@ TEST_P(BattleHudShot, TheMapsMarksTheGoalLineAndTheSeeThroughHud) {
         const int near = countNear(s, markOnScreen(chestAt + glm::vec3(rowX[g], 0.0f, 0.0f)), 1, [&](glm::ivec3 c) {
             return glm::all(glm::lessThan(glm::abs(glm::vec3(c) - want), glm::vec3(40.0f)));
         });
-        EXPECT_GT(near, 2) << "grade " << g << "'s mark " << show(s.at(markOnScreen(chestAt + glm::vec3(rowX[g], 0, 0))));
+        EXPECT_GT(near, 2) << "grade " << g << "'s mark "
+                           << show(s.at(markOnScreen(chestAt + glm::vec3(rowX[g], 0, 0))));
     }
 
     EXPECT_GT(countNear(s, markOnScreen(hero.transform().position()), 1, cyan), 3)
         << "the hero's mark " << show(s.at(markOnScreen(hero.transform().position())));
-    EXPECT_GT(countNear(s, markOnScreen(chestAt), 1, golden), 3) << "the drop's mark " << show(s.at(markOnScreen(chestAt)));
+    EXPECT_GT(countNear(s, markOnScreen(chestAt), 1, golden), 3)
+        << "the drop's mark " << show(s.at(markOnScreen(chestAt)));
     int red = 0, enemies = 0;
     for (engine::GameObject* e : world->findAllWithTag("Enemy")) {
         ++enemies;
@@ -88,7 +92,8 @@ TEST_P(BattleHudShot, TheMapsMarksTheGoalLineAndTheSeeThroughHud) {
     // The goal line's gold strokes.
     const engine::ui::Rect goal = rect("Canvas/RawImage/Goal");
     int gold = 0;
-    for (float fx = 0.2f; fx < 0.8f; fx += 0.01f) gold += golden(s.at({goal.x + goal.width * fx, goal.center().y})) ? 1 : 0;
+    for (float fx = 0.2f; fx < 0.8f; fx += 0.01f)
+        gold += golden(s.at({goal.x + goal.width * fx, goal.center().y})) ? 1 : 0;
     EXPECT_GT(gold, 4) << "the goal line";
 
     // A drop right under the return button: the button turns see-through, the chest shows through it.
@@ -120,17 +125,18 @@ TEST_P(BattleHudShot, TheMapsMarksTheGoalLineAndTheSeeThroughHud) {
     const engine::ui::Rect title = rect("Canvas/ResultsPanel/Title");
     gold = 0;
     for (float fx = 0.1f; fx < 0.9f; fx += 0.01f)
-        for (float fy = 0.3f; fy < 0.7f; fy += 0.1f) gold += golden(home.at({title.x + title.width * fx, title.y + title.height * fy})) ? 1 : 0;
+        for (float fy = 0.3f; fy < 0.7f; fy += 0.1f)
+            gold += golden(home.at({title.x + title.width * fx, title.y + title.height * fy})) ? 1 : 0;
     EXPECT_GT(gold, 6) << "the card's caption";
     const engine::ui::Rect picked = rect("Canvas/ResultsPanel/Pickups5");
     gold = 0;
-    for (float fx = 0.05f; fx < 0.6f; fx += 0.01f) gold += golden(home.at({picked.x + picked.width * fx, picked.center().y})) ? 1 : 0;
+    for (float fx = 0.05f; fx < 0.6f; fx += 0.01f)
+        gold += golden(home.at({picked.x + picked.width * fx, picked.center().y})) ? 1 : 0;
     EXPECT_GT(gold, 4) << "the grade-5 pick-up's stars";
     EXPECT_EQ(world->findAny("Canvas/ResultsPanel/Kills")->getComponent<engine::ui::Text>()->text, "击败 3");
     const engine::ui::Rect card = rect("Canvas/ResultsPanel");
     const engine::ui::Rect shop = rect("Canvas/BottomButtons/ShopPanel");
-    EXPECT_TRUE(card.y >= shop.y + shop.height * 0.85f || card.x + card.width <= shop.x)
-        << "clear of the shop's rows";
+    EXPECT_TRUE(card.y >= shop.y + shop.height * 0.85f || card.x + card.width <= shop.x) << "clear of the shop's rows";
 }
 
 TEST_P(BattleHudShot, TheBossLevelsArrowPointsAtTheBossOffScreen) {

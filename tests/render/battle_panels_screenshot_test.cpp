@@ -51,8 +51,8 @@ TEST_P(BattlePanelsShot, TheHitPointBarLootThePausePanelAndTheDeathPanel) {
     chest.getComponent<game::ItemWorld>()->SetData(0);
     steps(2);
     const Shot loot = draw("loot");
-    const glm::vec3 labelAt = engine::Camera::main(*world)->worldToScreenPoint(chestAt + glm::vec3(0, 1.35f, 0),
-                                                                               world->input().screenSize);
+    const glm::vec3 labelAt =
+        engine::Camera::main(*world)->worldToScreenPoint(chestAt + glm::vec3(0, 1.35f, 0), world->input().screenSize);
     auto golden = [](glm::ivec3 c) { return c.x > 180 && c.y > 140 && c.z < 120; };
     int gold = 0;
     for (int dy = -12; dy <= 12; dy += 2)
@@ -63,7 +63,8 @@ TEST_P(BattlePanelsShot, TheHitPointBarLootThePausePanelAndTheDeathPanel) {
     const Shot picked = draw("pickup");
     const engine::ui::Rect lineRect = rect("Canvas/Game森林/PickupLine");
     gold = 0;
-    for (float fx = 0.3f; fx < 0.7f; fx += 0.005f) gold += golden(picked.at({lineRect.x + lineRect.width * fx, lineRect.center().y})) ? 1 : 0;
+    for (float fx = 0.3f; fx < 0.7f; fx += 0.005f)
+        gold += golden(picked.at({lineRect.x + lineRect.width * fx, lineRect.center().y})) ? 1 : 0;
     EXPECT_GT(gold, 4) << "the gold pick-up line";
 
     // ---- low: the screen's edge reddens

@@ -50,7 +50,9 @@ struct Screenshot {
     }
 };
 
-std::string show(glm::ivec3 c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z) + ")"; }
+std::string show(glm::ivec3 c) {
+    return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z) + ")";
+}
 
 struct Size {
     const char* name;
@@ -60,7 +62,8 @@ struct Size {
 class BattleScreenshot : public ::testing::TestWithParam<Size> {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+            GTEST_SKIP() << "no display (run under xvfb-run)";
         if (!fs::exists(kForest)) GTEST_SKIP() << kForest << " is not built";
         dir = testsupport::freshDir("battle_shot_" + std::string(GetParam().name));
     }
@@ -78,8 +81,8 @@ TEST_P(BattleScreenshot, ShowsTheHudInPlaceOverTheForest) {
     // Mesa's software rasteriser, no sound device, and every file of the run in the temporary folder.
     const std::string cmd = "env -u FOREST_SAVE_KEY SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 " + kForest +
                             " --data-dir " + (dir / "data").string() + " --battle 1 --seconds 4 --width " +
-                            std::to_string(size.width) + " --height " + std::to_string(size.height) +
-                            " --screenshot " + png.string() + " > " + log.string() + " 2>&1";
+                            std::to_string(size.width) + " --height " + std::to_string(size.height) + " --screenshot " +
+                            png.string() + " > " + log.string() + " 2>&1";
     const int rc = std::system(cmd.c_str());
     const std::string output = testsupport::readFile(log);
     if (rc != 0 && output.find("cannot open the window") != std::string::npos)
@@ -111,13 +114,15 @@ TEST_P(BattleScreenshot, ShowsTheHudInPlaceOverTheForest) {
     // 80 units in, 320 across) and its white rim near the area's edge.
     const glm::ivec3 knob = shot.at(px(240), px(240));
     EXPECT_TRUE(knob.x > 190 && knob.y > 180 && knob.z > 130 && knob.x > knob.z + 15) << "knob " << show(knob);
-    EXPECT_TRUE(shot.anyNear(px(240 - 150), px(240), 4, [](glm::ivec3 c) { return c.x > 200 && c.y > 200 && c.z > 190; }))
+    EXPECT_TRUE(
+        shot.anyNear(px(240 - 150), px(240), 4, [](glm::ivec3 c) { return c.x > 200 && c.y > 200 && c.z > 190; }))
         << "rim " << show(shot.at(px(90), px(240)));
 
     // The return button: red, 150 units in from the right, 260 up (sampled
     // left of its caption, in its upper half).
     const glm::ivec3 button = shot.at(px(unitsWide - 150 - 70), px(260 + 22));
-    EXPECT_TRUE(button.x > 150 && button.x > button.y + 60 && button.x > button.z + 60) << "return button " << show(button);
+    EXPECT_TRUE(button.x > 150 && button.x > button.y + 60 && button.x > button.z + 60)
+        << "return button " << show(button);
 
     // The level panel's gold frame along its top edge (24 units below the top, 520 wide).
     EXPECT_TRUE(shot.anyNear(px(24 + 260), shot.h - px(24 + 4), 3,

@@ -36,8 +36,8 @@ std::string joined(const std::vector<std::string>& v) {
 TEST_F(FontSetting, TheChosenFontHasEveryGlyphOfTheCaptions) {
     const std::string font = render::findFontPath();
     ASSERT_FALSE(font.empty()) << "no CJK font: install fonts-wqy-microhei (scripts/setup.sh) or set FOREST_FONT";
-    for (const char* caption : {"加载完成 请点击任意位置", "格子满了 请清理背包", "商店满了", "开启商店", "强化", "打造",
-                                "冒险", "设置", "背包", "商店", "Lv.10 攻击 +25%", "回城"}) {
+    for (const char* caption : {"加载完成 请点击任意位置", "格子满了 请清理背包", "商店满了", "开启商店", "强化",
+                                "打造", "冒险", "设置", "背包", "商店", "Lv.10 攻击 +25%", "回城"}) {
         EXPECT_EQ(joined(render::missingGlyphs(font, caption)), "") << caption;
     }
 }
@@ -54,8 +54,7 @@ TEST_F(FontSetting, MissingGlyphsAreReportedOnceInOrder) {
 }
 
 TEST_F(FontSetting, AFontThatCannotBeOpenedMissesEveryCharacter) {
-    EXPECT_EQ(render::missingGlyphs("/nonexistent/font.ttc", "商店 满"),
-              (std::vector<std::string>{"商", "店", "满"}));
+    EXPECT_EQ(render::missingGlyphs("/nonexistent/font.ttc", "商店 满"), (std::vector<std::string>{"商", "店", "满"}));
     EXPECT_TRUE(render::missingGlyphs("/nonexistent/font.ttc", " \n").empty());
 }
 
@@ -81,10 +80,12 @@ TEST(Utf8, DecodesAndReplacesMalformedBytes) {
         {"ab", U"ab"},
         {"强化", U"强化"},
         {"\xF0\x9F\x98\x80", U"\U0001F600"},
-        {"\xE5\xBC", U"\uFFFD\uFFFD"},          // cut short
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},          // overlong '/'
+        {"\xE5\xBC", U"\uFFFD\uFFFD"},            // cut short
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong '/'
         {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
-        {"a\x80" "b", U"a\uFFFDb"},
+        {"a\x80"
+         "b",
+         U"a\uFFFDb"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(render::decodeUtf8(c.in), c.out) << ::testing::PrintToString(c.in);

@@ -4,9 +4,9 @@
 #ifdef FOREST_HAS_WINDOW
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"

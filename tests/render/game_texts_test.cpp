@@ -11,24 +11,34 @@
 #include "content/Content.h"
 #include "data/DataManager.h"
 #include "engine/World.h"
+#include "engine/ui/Graphic.h"
 #include "flow/FirstRunGuide.h"
 #include "flow/PolicyPanel.h"
-#include "workshop/WorkshopPreview.h"
-#include "engine/ui/Graphic.h"
 #include "render/Font.h"
 #include "support/TestWorld.h"
+#include "workshop/WorkshopPreview.h"
 
 namespace {
 
 // Texts that the code sets at run time rather than authoring on a widget.
 const char* const kRuntimeTexts[] = {
-    "加载完成 请点击任意位置", "0123456789%.-+", "格子满了 请清理背包", "商店满了", "开启商店", "恭喜通关！",
+    "加载完成 请点击任意位置",
+    "0123456789%.-+",
+    "格子满了 请清理背包",
+    "商店满了",
+    "开启商店",
+    "恭喜通关！",
     // The hit-point bar's numbers and the death panel's last blow, with every enemy family's name.
-    "12/345", "最后一击：哥布林 ★★★★★（伤害 12）", "兽人 骷髅兵 蛮牛怪 山贼 森林首领",
+    "12/345",
+    "最后一击：哥布林 ★★★★★（伤害 12）",
+    "兽人 骷髅兵 蛮牛怪 山贼 森林首领",
     // The pick-up line with every shown item name's parts.
-    "获得 生命药水 ★", "木铁钢秘银黄金 剑手套盾甲盔靴斧弓锤杖",
+    "获得 生命药水 ★",
+    "木铁钢秘银黄金 剑手套盾甲盔靴斧弓锤杖",
     // The minimap's goal line and the results card's figures.
-    "击败 12/50", "经验 +120 升级 +1 药水 2", "★★★★★ ×12",
+    "击败 12/50",
+    "经验 +120 升级 +1 药水 2",
+    "★★★★★ ×12",
 };
 
 // The home screen's additions that the code writes: the item panel's kind and
@@ -36,8 +46,15 @@ const char* const kRuntimeTexts[] = {
 // guide's steps and the policy's lines.
 std::vector<std::string> homeTexts() {
     std::vector<std::string> out = {
-        "种类:药水", "种类:剑  可装备", "种类:弓  不可装备", "未装备", "秘银手套 ★★★★",
-        "攻击力 +15", "防御力 -3", "生命值 0", "暴击率 +1",
+        "种类:药水",
+        "种类:剑  可装备",
+        "种类:弓  不可装备",
+        "未装备",
+        "秘银手套 ★★★★",
+        "攻击力 +15",
+        "防御力 -3",
+        "生命值 0",
+        "暴击率 +1",
         game::EnhancePreview(game::DataItem("Sword", "S", 1, 1, 5, 0, 1, false, 1)),
         game::EnhancePreview(game::DataItem("Bow", "B", 1, 1, 5, 0, 1, false, 1)),
         game::EnhancePreview(game::DataItem("Boot", "B", 1, 20, 500, 0, 1, false, 1)),
@@ -86,8 +103,8 @@ TEST(GameTexts, EveryCaptionOfEverySceneHasItsGlyphs) {
     ASSERT_GT(texts.size(), 20u);
     for (const std::string& text : texts) {
         const auto missing = render::missingGlyphs(font, text);
-        EXPECT_TRUE(missing.empty()) << "\"" << text << "\" lacks " << missing.size() << " glyph(s), first: "
-                                     << (missing.empty() ? "" : missing.front());
+        EXPECT_TRUE(missing.empty()) << "\"" << text << "\" lacks " << missing.size()
+                                     << " glyph(s), first: " << (missing.empty() ? "" : missing.front());
     }
 }
 

@@ -189,9 +189,27 @@ TEST_F(GlSmoke, OverlayImagesFillFromTheirOrigin) {
         {"horizontal from the right", engine::ui::FillMethod::Horizontal, 1, true, 0.25f, {0.9f, 0.5f}, {0.6f, 0.5f}},
         {"vertical from the bottom", engine::ui::FillMethod::Vertical, 0, true, 0.5f, {0.5f, 0.25f}, {0.5f, 0.75f}},
         {"vertical from the top", engine::ui::FillMethod::Vertical, 1, true, 0.3f, {0.5f, 0.9f}, {0.5f, 0.5f}},
-        {"radial from the bottom, clockwise", engine::ui::FillMethod::Radial360, 0, true, 0.5f, {0.1f, 0.5f}, {0.9f, 0.5f}},
-        {"radial from the bottom, anticlockwise", engine::ui::FillMethod::Radial360, 0, false, 0.5f, {0.9f, 0.5f}, {0.1f, 0.5f}},
-        {"radial from the top, three quarters", engine::ui::FillMethod::Radial360, 2, true, 0.75f, {0.1f, 0.1f}, {0.1f, 0.9f}},
+        {"radial from the bottom, clockwise",
+         engine::ui::FillMethod::Radial360,
+         0,
+         true,
+         0.5f,
+         {0.1f, 0.5f},
+         {0.9f, 0.5f}},
+        {"radial from the bottom, anticlockwise",
+         engine::ui::FillMethod::Radial360,
+         0,
+         false,
+         0.5f,
+         {0.9f, 0.5f},
+         {0.1f, 0.5f}},
+        {"radial from the top, three quarters",
+         engine::ui::FillMethod::Radial360,
+         2,
+         true,
+         0.75f,
+         {0.1f, 0.1f},
+         {0.1f, 0.9f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,8 +228,10 @@ TEST_F(GlSmoke, OverlayImagesFillFromTheirOrigin) {
         img.setFillAmount(c.amount);
         const Pixels shot = draw(local);
         const glm::ivec2 size(shot.w, shot.h);
-        auto at = [&](glm::vec2 f) { return shot.at(static_cast<int>(f.x * static_cast<float>(size.x)),
-                                                    static_cast<int>(f.y * static_cast<float>(size.y))); };
+        auto at = [&](glm::vec2 f) {
+            return shot.at(static_cast<int>(f.x * static_cast<float>(size.x)),
+                           static_cast<int>(f.y * static_cast<float>(size.y)));
+        };
         EXPECT_TRUE(near(at(c.filled), red)) << ::testing::PrintToString(at(c.filled));
         EXPECT_FALSE(near(at(c.empty), red)) << ::testing::PrintToString(at(c.empty));
     }
@@ -225,7 +245,8 @@ TEST_F(GlSmoke, CanvasTextsAndSpritesAreDrawn) {
     auto& caption = overlayGraphic<engine::ui::Text>({0.3f, 0.0f}, {1.0f, 1.0f}, std::string("强化 打造"), 120);
     caption.color = {1, 1, 1, 1};
     Pixels img = draw();
-    EXPECT_TRUE(near(img.at(img.w / 8, img.h - 10), {0, 0, 255}, 30)) << ::testing::PrintToString(img.at(img.w / 8, img.h - 10));
+    EXPECT_TRUE(near(img.at(img.w / 8, img.h - 10), {0, 0, 255}, 30))
+        << ::testing::PrintToString(img.at(img.w / 8, img.h - 10));
     EXPECT_TRUE(near(img.at(img.w / 8, 10), {255, 255, 0}, 30)) << ::testing::PrintToString(img.at(img.w / 8, 10));
     int white = 0;
     for (int y = 0; y < img.h; ++y)
@@ -281,20 +302,23 @@ TEST_F(GlSmoke, WorldSpaceBarsFaceTheCameraAndHideBehindMeshes) {
     world.instantiate(bar, {0, 2, 0}, glm::quat(1, 0, 0, 0));
     world.step(1.0f / 60.0f);  // the canvas turns to the camera at the end of the frame
     Pixels img = draw();
-    EXPECT_TRUE(near(img.at(img.w / 2, img.h / 2), {255, 0, 0}, 30)) << ::testing::PrintToString(img.at(img.w / 2, img.h / 2));
+    EXPECT_TRUE(near(img.at(img.w / 2, img.h / 2), {255, 0, 0}, 30))
+        << ::testing::PrintToString(img.at(img.w / 2, img.h / 2));
     // Seen from the side, the bar has turned to the camera: not edge-on.
     cam.transform().setPosition({-10, 2, 0});
     cam.transform().setEulerAngles({0, 90, 0});
     world.step(1.0f / 60.0f);
     img = draw();
-    EXPECT_TRUE(near(img.at(img.w / 2 + 20, img.h / 2), {255, 0, 0}, 30)) << ::testing::PrintToString(img.at(img.w / 2 + 20, img.h / 2));
+    EXPECT_TRUE(near(img.at(img.w / 2 + 20, img.h / 2), {255, 0, 0}, 30))
+        << ::testing::PrintToString(img.at(img.w / 2 + 20, img.h / 2));
     cam.transform().setPosition({0, 2, -10});
     cam.transform().setEulerAngles({0, 0, 0});
     world.step(1.0f / 60.0f);
     // A box between the camera and the bar hides it.
     add("Box", meshes::box({1, 1, 1}, {0.1f, 0.9f, 0.1f, 1}), {0, 2, -5});
     img = draw();
-    EXPECT_FALSE(near(img.at(img.w / 2, img.h / 2), {255, 0, 0}, 60)) << ::testing::PrintToString(img.at(img.w / 2, img.h / 2));
+    EXPECT_FALSE(near(img.at(img.w / 2, img.h / 2), {255, 0, 0}, 60))
+        << ::testing::PrintToString(img.at(img.w / 2, img.h / 2));
 }
 
 TEST_F(GlSmoke, TheBenchmarkBattleDrawsEverythingInFewCalls) {

@@ -34,7 +34,9 @@ protected:
     void put(game::SlotList& list, int i, const std::string& name) {
         for (const auto* cat : {&dm().listDataStar1, &dm().listDataStar2, &dm().listDataStar3})
             for (const auto& item : *cat)
-                if (item->Name() == name) list.at(std::size_t(i)) = std::make_shared<game::DataSlot>(std::make_shared<game::DataItem>(*item), 1);
+                if (item->Name() == name)
+                    list.at(std::size_t(i)) =
+                        std::make_shared<game::DataSlot>(std::make_shared<game::DataItem>(*item), 1);
         for (game::SlotType t : {game::SlotType::Knapsack, game::SlotType::Sword, game::SlotType::Shop})
             game::InventoryManager::Instance->ContainerOf(t)->RefreshSlot();
     }
@@ -80,7 +82,8 @@ TEST_P(HomePanelsShot, TheItemPanelComparesBesideTheShopAndFramesTheSlot) {
     const engine::ui::Rect top{slot.x + slot.width * 0.2f, slot.y + slot.height - 3.0f, slot.width * 0.6f, 4.0f};
     EXPECT_GT(shot.count(top, goldFrame, 1.0f), 8) << "the frame's top edge";
     const engine::ui::Rect other = rect(kBar + "背包Panel/KnapsackGrid/Slot8");
-    const engine::ui::Rect otherTop{other.x + other.width * 0.2f, other.y + other.height - 3.0f, other.width * 0.6f, 4.0f};
+    const engine::ui::Rect otherTop{other.x + other.width * 0.2f, other.y + other.height - 3.0f, other.width * 0.6f,
+                                    4.0f};
     EXPECT_EQ(shot.count(otherTop, goldFrame, 1.0f), 0) << "no frame on a slot not selected";
 
     // The shop's steel sword (level 2): compared too, the panel still beside the rows.
@@ -97,7 +100,9 @@ TEST_P(HomePanelsShot, TheWorkshopLineTheAdventureMarksTheGuideAndThePolicy) {
     world->service<game::GuideSwitch>().offered = true;
     home();
     const Shot guide = draw("guide");
-    EXPECT_GT(guide.count(rect(kBar + "GuideBanner/Text"), [](glm::ivec3 c) { return c.x > 180 && c.y > 140 && c.z < 120; }), 20)
+    EXPECT_GT(
+        guide.count(rect(kBar + "GuideBanner/Text"), [](glm::ivec3 c) { return c.x > 180 && c.y > 140 && c.z < 120; }),
+        20)
         << "the guide's gold words";
 
     put(dm().listData强化, 0, "SwordStar1");
@@ -128,7 +133,10 @@ TEST_P(HomePanelsShot, TheWorkshopLineTheAdventureMarksTheGuideAndThePolicy) {
     tap("StartCanvas/StartControls/Button隐私政策");
     const Shot policy = draw("policy");
     const engine::ui::Rect page = rect("StartCanvas/隐私政策Panel/Box/Text");
-    EXPECT_GT(policy.count(page, [](glm::ivec3 c) { return c.x + c.y + c.z > 600; }, 2.0f), 100) << "light words";
+    EXPECT_GT(policy.count(
+                  page, [](glm::ivec3 c) { return c.x + c.y + c.z > 600; }, 2.0f),
+              100)
+        << "light words";
     EXPECT_GE(page.x, 0.0f);
     EXPECT_LE(page.x + page.width, float(policy.w));
 }

@@ -29,7 +29,8 @@ TEST_P(Shapes, AreValidClosedAndFaceOutwards) {
     ASSERT_GT(m.triangleCount(), 0u);
     glm::vec3 lo(1e9f), hi(-1e9f);
     for (std::size_t t = 0; t < m.indices.size(); t += 3) {
-        const glm::vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], d = m.positions[m.indices[t + 2]];
+        const glm::vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+                        d = m.positions[m.indices[t + 2]];
         const glm::vec3 n = glm::cross(b - a, d - a);
         // The winding the renderer culls by and the stored normal agree, and both point outwards.
         EXPECT_GT(glm::dot(n, (a + b + d) / 3.0f), 0.0f) << c.name << " triangle " << t / 3;
@@ -48,7 +49,11 @@ TEST_P(Shapes, AreValidClosedAndFaceOutwards) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, Shapes,
-    ::testing::Values(ShapeCase{"box", [] { return meshes::box({2, 4, 6}, kRed); }, {1, 2, 3}},
+    ::testing::Values(ShapeCase{"box",
+                                [] {
+                                    return meshes::box({2, 4, 6}, kRed);
+                                },
+                                {1, 2, 3}},
                       // Even segment counts put vertices on both ends of the x and z axes.
                       ShapeCase{"cylinder", [] { return meshes::cylinder(0.5f, 2, 8, kRed); }, {0.5f, 1, 0.5f}},
                       ShapeCase{"cone", [] { return meshes::cone(1, 3, 6, kRed); }, {1, 1.5f, 0.8660254f}},
@@ -73,7 +78,8 @@ TEST(Plane, FacesUpAndVariesCellsWithinTheJitter) {
     EXPECT_EQ(m.triangleCount(), 32u);
     bool varied = false;
     for (std::size_t t = 0; t < m.indices.size(); t += 3) {
-        const glm::vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
+        const glm::vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+                        c = m.positions[m.indices[t + 2]];
         EXPECT_GT(glm::cross(b - a, c - a).y, 0.0f);
     }
     for (const glm::vec4& c : m.colors) {

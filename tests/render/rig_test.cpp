@@ -35,8 +35,9 @@ TEST_P(StateNames, AreReadAsTheirMotion) { EXPECT_EQ(game::rigMotionOf(GetParam(
 
 INSTANTIATE_TEST_SUITE_P(
     All, StateNames,
-    ::testing::Values(NameCase{"Idle", RigMotion::Idle}, NameCase{"Run", RigMotion::Move}, NameCase{"Walk", RigMotion::Move},
-                      NameCase{"Combat", RigMotion::Combat}, NameCase{"Attack", RigMotion::Attack},
+    ::testing::Values(NameCase{"Idle", RigMotion::Idle}, NameCase{"Run", RigMotion::Move},
+                      NameCase{"Walk", RigMotion::Move}, NameCase{"Combat", RigMotion::Combat},
+                      NameCase{"Attack", RigMotion::Attack},
                       // The critical attack is an attack by its name too: the more specific word wins.
                       NameCase{"CriticalAttack", RigMotion::CriticalAttack}, NameCase{"Kick", RigMotion::Kick},
                       NameCase{"Hit", RigMotion::Hit}, NameCase{"Dizzy", RigMotion::Dizzy},
@@ -149,7 +150,7 @@ protected:
         root = &world.create("Hero");
         model = &world.create("Model", &root->transform());
         auto mesh = std::make_shared<const engine::Mesh>(engine::meshes::box({0.2f, 0.5f, 0.2f}, glm::vec4(1.0f)));
-        const std::pair<const char*, glm::vec3> parts[] = {{"Body", {0, 0, 0}},       {"Head", {0, 1.6f, 0}},
+        const std::pair<const char*, glm::vec3> parts[] = {{"Body", {0, 0, 0}},          {"Head", {0, 1.6f, 0}},
                                                            {"ArmL", {-0.37f, 1.36f, 0}}, {"ArmR", {0.37f, 1.36f, 0}},
                                                            {"LegL", {-0.14f, 0.68f, 0}}, {"LegR", {0.14f, 0.68f, 0}}};
         for (const auto& [name, at] : parts) {

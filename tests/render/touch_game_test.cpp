@@ -20,9 +20,9 @@
 #include "data/DataManager.h"
 #include "enemies/ItemWorld.h"
 #include "flow/BattleResults.h"
+#include "flow/GameManager.h"
 #include "flow/Minimap.h"
 #include "hero/PlayerController.h"
-#include "flow/GameManager.h"
 #include "support/Scripts.h"
 
 namespace {
@@ -169,16 +169,17 @@ TEST_F(TouchGame, AFingerOnTheMapFetchesADropAndTheResultsCardClosesOnTheNextFin
     ASSERT_TRUE(testsupport::playScript(world, app::battleScript("1"), 60 * 60, kDt));
     frames(30);
     engine::GameObject& heroObject = *world.findWithTag("Player");
-    engine::GameObject& chest = world.instantiate(*game::chestTemplate(world),
-                                                  heroObject.transform().position() + glm::vec3(8.0f, 0.0f, 10.0f),
-                                                  glm::quat(1, 0, 0, 0));
+    engine::GameObject& chest =
+        world.instantiate(*game::chestTemplate(world), heroObject.transform().position() + glm::vec3(8.0f, 0.0f, 10.0f),
+                          glm::quat(1, 0, 0, 0));
     chest.getComponent<game::ItemWorld>()->SetData(1);
     frames(2);
     const engine::Ref<engine::GameObject> drop(chest);
     game::Minimap& map = *world.find("Canvas/RawImage")->getComponent<game::Minimap>();
     engine::GameObject& field = *world.find("Canvas/RawImage/Field");
     const engine::ui::Rect r = engine::ui::rectOf(field).screenRect();
-    const glm::vec2 markAt = r.min() + map.mapPoint(chest.transform().position()) / engine::ui::rectOf(field).size() * r.size();
+    const glm::vec2 markAt =
+        r.min() + map.mapPoint(chest.transform().position()) / engine::ui::rectOf(field).size() * r.size();
     tap(1, markAt);
     EXPECT_EQ(heroObject.getComponent<game::PlayerController>()->targetItem.get(), &chest);
     for (int i = 0; i < 60 * 10 && drop.get(); ++i) frames(1);

@@ -34,9 +34,11 @@ TEST_P(TouchShot, TheSettingsPanelTheCountBadgeAndTheLeftHandedHud) {
     const engine::ui::Rect off = rect(settings + "Toggle浮动摇杆/Background");
     EXPECT_GT(brightness(panel.at(off.center())), 600) << "the unticked box is plain " << show(panel.at(off.center()));
     // Every part of the panel lies on the screen.
-    for (const char* part : {"Button恢复默认音量", "Value背景音乐", "Value摇杆透明度", "Toggle浮动摇杆", "Button许可"}) {
+    for (const char* part :
+         {"Button恢复默认音量", "Value背景音乐", "Value摇杆透明度", "Toggle浮动摇杆", "Button许可"}) {
         const engine::ui::Rect r = rect(settings + part);
-        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= float(panel.w) && r.y + r.height <= float(panel.h)) << part;
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= float(panel.w) && r.y + r.height <= float(panel.h))
+            << part;
     }
     tap("Canvas/BottomButtons/TabBar/Tab设置");
 

@@ -61,16 +61,16 @@ TEST_P(Slicing, PiecesTileTheRectangleAndCornersKeepTheirSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, Slicing,
-    ::testing::Values(
-        SliceCase{"wide", {300, 100}, {64, 64}, {20, 10, 20, 30}, 1.0f, 9, {20, 10}},
-        SliceCase{"half_scale", {300, 100}, {64, 64}, {20, 20, 20, 20}, 0.5f, 9, {10, 10}},
-        // Borders taller than the rectangle shrink together and the middle row vanishes.
-        SliceCase{"too_short", {300, 20}, {64, 64}, {20, 10, 20, 30}, 1.0f, 6, {20, 5}},
-        SliceCase{"too_small", {30, 20}, {64, 64}, {20, 20, 20, 20}, 1.0f, 4, {15, 10}},
-        SliceCase{"no_border", {50, 40}, {64, 64}, {0, 0, 0, 0}, 1.0f, 1, {50, 40}},
-        // Borders beyond the sprite are held to it: left takes it all, right none.
-        SliceCase{"border_past_sprite", {200, 200}, {32, 32}, {40, 0, 40, 0}, 1.0f, 2, {32, 200}},
-        SliceCase{"bad_scale_is_one", {300, 100}, {64, 64}, {20, 20, 20, 20}, std::nanf(""), 9, {20, 20}}),
+    ::testing::Values(SliceCase{"wide", {300, 100}, {64, 64}, {20, 10, 20, 30}, 1.0f, 9, {20, 10}},
+                      SliceCase{"half_scale", {300, 100}, {64, 64}, {20, 20, 20, 20}, 0.5f, 9, {10, 10}},
+                      // Borders taller than the rectangle shrink together and the middle row vanishes.
+                      SliceCase{"too_short", {300, 20}, {64, 64}, {20, 10, 20, 30}, 1.0f, 6, {20, 5}},
+                      SliceCase{"too_small", {30, 20}, {64, 64}, {20, 20, 20, 20}, 1.0f, 4, {15, 10}},
+                      SliceCase{"no_border", {50, 40}, {64, 64}, {0, 0, 0, 0}, 1.0f, 1, {50, 40}},
+                      // Borders beyond the sprite are held to it: left takes it all, right none.
+                      SliceCase{"border_past_sprite", {200, 200}, {32, 32}, {40, 0, 40, 0}, 1.0f, 2, {32, 200}},
+                      SliceCase{
+                          "bad_scale_is_one", {300, 100}, {64, 64}, {20, 20, 20, 20}, std::nanf(""), 9, {20, 20}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SlicingEdges, NothingForEmptyRectanglesOrSprites) {
@@ -152,7 +152,8 @@ TEST(Pictograms, EveryTabIconIsADistinctFilledShape) {
     EXPECT_EQ(distinct.size(), all.size());
     EXPECT_EQ(game::sprites::tabIcon(static_cast<game::sprites::TabIcon>(6)), nullptr);
     // The same sprite every time: the atlas keys on it.
-    EXPECT_EQ(game::sprites::tabIcon(game::sprites::TabIcon::Gear), game::sprites::tabIcon(game::sprites::TabIcon::Gear));
+    EXPECT_EQ(game::sprites::tabIcon(game::sprites::TabIcon::Gear),
+              game::sprites::tabIcon(game::sprites::TabIcon::Gear));
 }
 
 TEST(Pictograms, TransparentEdgesCarryTheirNeighboursColour) {

@@ -23,7 +23,8 @@ const std::string kForest = std::string(FOREST_BINARY_DIR) + "/forest";
 class WindowedRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+            GTEST_SKIP() << "no display (run under xvfb-run)";
         dir = testsupport::freshDir("windowed_run");
     }
     void TearDown() override {
@@ -51,10 +52,16 @@ TEST_F(WindowedRun, ScriptLinesNotCarriedOutAndAnUnwritableReportFailTheRun) {
     };
     const Case cases[] = {
         {"a script carried out to the end", "wait 0.2\n", "", 0, {}},
-        {"a missing object and a wait cut short", "click Canvas/Nowhere\nwait 30\nkey Left\n", "", 1,
+        {"a missing object and a wait cut short",
+         "click Canvas/Nowhere\nwait 30\nkey Left\n",
+         "",
+         1,
          {"script line 1 (click): no object", "script line 2 (wait): still under way",
           "script line 3 (key): not reached"}},
-        {"a report into a folder that is not there", nullptr, (dir / "none" / "report.json").string(), 1,
+        {"a report into a folder that is not there",
+         nullptr,
+         (dir / "none" / "report.json").string(),
+         1,
          {"--report: cannot write"}},
     };
     for (const Case& c : cases) {

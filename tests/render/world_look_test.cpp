@@ -113,9 +113,10 @@ TEST_F(WorldLook, TheSkyIsLeftOutWhereAFloorFillsTheView) {
 
     // Two strips with a gap under the camera: their box is full but they are
     // not, so the sky (its below-horizon tone, red) fills the gap.
-    add("Strips", meshes::merge({meshes::part(meshes::plane({60, 20}, 1, {1, 1, 1, 1}), meshes::place({0, 0, 20})),
-                                 meshes::part(meshes::plane({60, 20}, 1, {1, 1, 1, 1}), meshes::place({0, 0, -20}))},
-                                "strips"),
+    add("Strips",
+        meshes::merge({meshes::part(meshes::plane({60, 20}, 1, {1, 1, 1, 1}), meshes::place({0, 0, 20})),
+                       meshes::part(meshes::plane({60, 20}, 1, {1, 1, 1, 1}), meshes::place({0, 0, -20}))},
+                      "strips"),
         {0, 0, 0});
     EXPECT_TRUE(near(centre(), {255, 0, 0}, 12)) << ::testing::PrintToString(centre());
     EXPECT_EQ(frontend->renderer().stats().drawCalls, 2);
@@ -221,7 +222,8 @@ TEST_F(WorldLook, SceneryBeforeTheFocusIsDrawnSeeThrough) {
     }
     // Without a focus in the scene nothing fades.
     add("Wall", meshes::box({2, 2, 0.5f}, {0, 1, 0, 1}), {0, 2, -5})
-        .getComponent<engine::MeshRenderer>()->fadesWhenInFront = true;
+        .getComponent<engine::MeshRenderer>()
+        ->fadesWhenInFront = true;
     world.destroy(hero);
     world.step(0.0f);
     EXPECT_TRUE(near(centre(), {0, 128, 0}, 3));

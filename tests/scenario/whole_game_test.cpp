@@ -53,7 +53,8 @@ protected:
     game::DataPlayer& hero() { return *dm().listDataPlayer.at(0); }
     // Puts a catalogue item into a backpack slot, as a pick-up would, and redraws the grid.
     void give(int slot, game::ItemList& list, int index, int count) {
-        dm().listDataKnapsack.at(std::size_t(slot)) = std::make_shared<game::DataSlot>(list.at(std::size_t(index)), count);
+        dm().listDataKnapsack.at(std::size_t(slot)) =
+            std::make_shared<game::DataSlot>(list.at(std::size_t(index)), count);
         game::InventoryManager::Instance->knapsackContainer->RefreshSlot();
     }
 
@@ -64,17 +65,20 @@ protected:
 
 TEST_F(WholeGame, FromTheStartScreenThroughHomeToABattleAndBack) {
     // ---- start screen: the consent box, then in
-    play("wait 0.5\n"
-         "click StartCanvas/StartControls/Toggle隐私政策\n"
-         "click StartCanvas/StartControls/ButtonGame登录\n"
-         "waitscene GameHome 10\n"
-         "wait 0.2\n");
+    play(
+        "wait 0.5\n"
+        "click StartCanvas/StartControls/Toggle隐私政策\n"
+        "click StartCanvas/StartControls/ButtonGame登录\n"
+        "waitscene GameHome 10\n"
+        "wait 0.2\n");
     ASSERT_EQ(world.activeScene(), game::kHomeScene);
 
     // ---- the sword, dragged from the backpack onto its equipment slot
     ASSERT_EQ(hero().CurrentAttack(), 10);
-    play("click Canvas/BottomButtons/TabBar/Tab背包\nwait 0.2\n"
-         "drag " + kBag + "KnapsackGrid/Slot0 " + kBag + "EquipGrid/SlotSword 0.3\nwait 0.2\n");
+    play(
+        "click Canvas/BottomButtons/TabBar/Tab背包\nwait 0.2\n"
+        "drag " +
+        kBag + "KnapsackGrid/Slot0 " + kBag + "EquipGrid/SlotSword 0.3\nwait 0.2\n");
     EXPECT_EQ(dm().listDataEquip.at(0)->DataItem()->Name(), "SwordStar1");
     EXPECT_EQ(hero().CurrentAttack(), 15);
 
@@ -89,7 +93,9 @@ TEST_F(WholeGame, FromTheStartScreenThroughHomeToABattleAndBack) {
     // ---- the shop: one click stocks the backpack, and the goods sell for gold
     for (int i = 6; i < 30; ++i) give(i, dm().listDataBlood, 0, 3);  // BloodBottleStar1, worth 5
     const int goldBefore = hero().Money();
-    play("click Canvas/BottomButtons/TabBar/Tab商店\nwait 0.2\nclick Canvas/BottomButtons/ShopPanel/一键入库\nwait 0.2\n");
+    play(
+        "click Canvas/BottomButtons/TabBar/Tab商店\nwait 0.2\nclick Canvas/BottomButtons/ShopPanel/一键入库\nwait "
+        "0.2\n");
     int stocked = 0;
     for (const auto& slot : dm().listDataShop) stocked += slot->Count() > 0;
     EXPECT_GE(stocked, 24);
@@ -103,23 +109,31 @@ TEST_F(WholeGame, FromTheStartScreenThroughHomeToABattleAndBack) {
     give(3, dm().listDataStar2, 2, 1);  // ShieldStar2
     give(4, dm().listDataStar2, 1, 1);  // GloveStar2
     auto shield = dm().listDataKnapsack.at(3)->DataItem();
-    play("click Canvas/BottomButtons/TabBar/Tab商店\nclick Canvas/BottomButtons/TabBar/Tab强化\nwait 0.2\n"
-         "drag " + kBag + "KnapsackGrid/Slot3 Canvas/BottomButtons/强化Panel/SlotGrid/Slot0 0.3\nwait 1.5\n"
-         "click Canvas/BottomButtons/强化Panel/Button\nwait 0.2\n");
+    play(
+        "click Canvas/BottomButtons/TabBar/Tab商店\nclick Canvas/BottomButtons/TabBar/Tab强化\nwait 0.2\n"
+        "drag " +
+        kBag +
+        "KnapsackGrid/Slot3 Canvas/BottomButtons/强化Panel/SlotGrid/Slot0 0.3\nwait 1.5\n"
+        "click Canvas/BottomButtons/强化Panel/Button\nwait 0.2\n");
     EXPECT_EQ(shield->Level(), 2);
     // The shop keeps selling meanwhile, so the workshops' spending is read off the counters.
     const auto spentOnEnhance = world.service<game::RunStats>().goldSpent;
     EXPECT_GT(spentOnEnhance, 0);
-    play("click Canvas/BottomButtons/TabBar/Tab强化\nclick Canvas/BottomButtons/TabBar/Tab打造\nwait 0.2\n"
-         "drag " + kBag + "KnapsackGrid/Slot4 Canvas/BottomButtons/打造Panel/SlotGrid/Slot0 0.3\nwait 1.5\n"
-         "click Canvas/BottomButtons/打造Panel/Button\nwait 0.2\n");
-    EXPECT_GT(world.service<game::RunStats>().goldSpent, spentOnEnhance) << "a forging attempt costs gold, whatever the roll";
+    play(
+        "click Canvas/BottomButtons/TabBar/Tab强化\nclick Canvas/BottomButtons/TabBar/Tab打造\nwait 0.2\n"
+        "drag " +
+        kBag +
+        "KnapsackGrid/Slot4 Canvas/BottomButtons/打造Panel/SlotGrid/Slot0 0.3\nwait 1.5\n"
+        "click Canvas/BottomButtons/打造Panel/Button\nwait 0.2\n");
+    EXPECT_GT(world.service<game::RunStats>().goldSpent, spentOnEnhance)
+        << "a forging attempt costs gold, whatever the roll";
 
     // ---- a level, the loading screen, the battle, and home again
-    play("click Canvas/BottomButtons/TabBar/Tab打造\nclick Canvas/BottomButtons/TabBar/Tab冒险\nwait 0.2\n"
-         "click Canvas/BottomButtons/冒险Panel/1\n"
-         "waittext Canvas/LoadPanel/LoadText \"加载完成 请点击任意位置\" 60\n"
-         "tap 960 540\nwaitscene Game森林 5\nwait 2\n");
+    play(
+        "click Canvas/BottomButtons/TabBar/Tab打造\nclick Canvas/BottomButtons/TabBar/Tab冒险\nwait 0.2\n"
+        "click Canvas/BottomButtons/冒险Panel/1\n"
+        "waittext Canvas/LoadPanel/LoadText \"加载完成 请点击任意位置\" 60\n"
+        "tap 960 540\nwaitscene Game森林 5\nwait 2\n");
     ASSERT_EQ(world.activeScene(), game::kBattleScene);
     EXPECT_EQ(game::GameManager::Instance->currentEnemyLevel, "1");
     EXPECT_FALSE(world.findAllWithTag("Enemy").empty());

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "content/HomeCanvas.h"
 #include "InputScript.h"
 #include "content/Content.h"
+#include "content/HomeCanvas.h"
 #include "data/DataManager.h"
 #include "engine/ui/UI.h"
 #include "input/TouchSettings.h"
@@ -145,8 +145,9 @@ TEST_P(HomeLayout, ItemPanelButtonsAreFingerSized) {
     ASSERT_TRUE(game::InventoryManager::Instance->infoPanel->gameObject().activeInHierarchy());
     const float k = scale();
     for (const char* b : {"Close", "BtEquip", "BtShop"}) {
-        GameObject* o = game::InventoryManager::Instance->infoPanel->transform().find(b) ?
-                            &game::InventoryManager::Instance->infoPanel->transform().find(b)->gameObject() : nullptr;
+        GameObject* o = game::InventoryManager::Instance->infoPanel->transform().find(b)
+                            ? &game::InventoryManager::Instance->infoPanel->transform().find(b)->gameObject()
+                            : nullptr;
         ASSERT_NE(o, nullptr) << b;
         if (!o->activeInHierarchy()) continue;
         const Rect r = rectOf(*o).screenRect();
@@ -163,7 +164,8 @@ TEST_P(HomeLayout, ItemPanelButtonsAreFingerSized) {
 TEST_P(HomeLayout, StackCountsSitOnABadgeClearOfTheStarGems) {
     game::SlotHolder& slot = bagWith(4, game::DataManager::Instance->listDataBlood.at(4), 99);
     GameObject& view = slot.itemUI->gameObject();
-    GameObject* badge = view.transform().find("CountBadge") ? &view.transform().find("CountBadge")->gameObject() : nullptr;
+    GameObject* badge =
+        view.transform().find("CountBadge") ? &view.transform().find("CountBadge")->gameObject() : nullptr;
     ASSERT_NE(badge, nullptr);
     Text* count = slot.itemUI->textCount.get();
     ASSERT_TRUE(badge->activeInHierarchy() && count->gameObject().activeInHierarchy());

@@ -21,14 +21,17 @@ TEST_F(UiTest, ScaleFactorFollowsWidthHeightOrBoth) {
         float match;
         float want;
     } cases[] = {
-        {{1280, 720}, 0.0f, 2.0f / 3.0f},  {{1280, 720}, 1.0f, 2.0f / 3.0f},
-        {{2400, 1080}, 1.0f, 1.0f},        {{2400, 1080}, 0.0f, 1.25f},
+        {{1280, 720}, 0.0f, 2.0f / 3.0f},
+        {{1280, 720}, 1.0f, 2.0f / 3.0f},
+        {{2400, 1080}, 1.0f, 1.0f},
+        {{2400, 1080}, 0.0f, 1.25f},
         {{2400, 1080}, 0.5f, std::sqrt(1.25f)},  // log blend: the geometric mean
-        {{0, 0}, 0.5f, 1.0f},              // a window not yet sized
+        {{0, 0}, 0.5f, 1.0f},                    // a window not yet sized
     };
     for (const Case& c : cases) {
         canvas->matchWidthOrHeight = c.match;
-        EXPECT_NEAR(canvas->scaleFactorFor(c.screen), c.want, 1e-5f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
+        EXPECT_NEAR(canvas->scaleFactorFor(c.screen), c.want, 1e-5f)
+            << c.screen.x << "x" << c.screen.y << " match " << c.match;
     }
     canvas->scaleMode = ScaleMode::ConstantPixelSize;
     canvas->constantScaleFactor = 2.0f;
@@ -132,7 +135,8 @@ TEST_F(UiTest, ReparentKeepsScreenRectAcrossScaledParents) {
     GameObject& slot = rectObject("Slot", &grid, {0, 1}, {0, 1}, {0, 1}, {20, -20}, {120, 120});
     GameObject& view = rectObject("View", &slot, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     GameObject& dragLayer = rectObject("DragLayer", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    GameObject& zoomed = rectObject("Zoomed", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-100, 50}, {300, 300});
+    GameObject& zoomed =
+        rectObject("Zoomed", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-100, 50}, {300, 300});
     zoomed.transform().setLocalScale({2.0f, 2.0f, 1.0f});
 
     const Rect before = rectOf(view).screenRect();

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "content/HomeCanvas.h"
 #include "audio/AudioManager.h"
 #include "content/Content.h"
+#include "content/HomeCanvas.h"
 #include "engine/Prefs.h"
 #include "engine/ui/UI.h"
 #include "flow/BattleFixture.h"
@@ -173,8 +173,8 @@ TEST_F(TouchHud, SizeAndOpacityApplyAtOnce) {
 struct FloatCase {
     const char* what;
     bool leftHanded;
-    float x;        // where the finger lands, as a fraction of the screen's width
-    bool catches;   // the stick comes to the finger
+    float x;       // where the finger lands, as a fraction of the screen's width
+    bool catches;  // the stick comes to the finger
 };
 const FloatCase kFloats[] = {
     {"right-handed: a thumb on the left half", false, 0.30f, true},

@@ -27,21 +27,16 @@ TEST_F(Widgets, SliderNotifiesOnlyRealChanges) {
         float wantValue;
         std::vector<float> wantHeard;
     } steps[] = {
-        {"a change", 0.3f, true, 0.3f, {0.3f}},
-        {"the same value again", 0.3f, true, 0.3f, {}},
-        {"above the range", 2.0f, true, 1.0f, {1.0f}},
-        {"already at the top", 5.0f, true, 1.0f, {}},
-        {"below the range", -1.0f, true, 0.0f, {0.0f}},
-        {"without notify", 0.7f, false, 0.7f, {}},
+        {"a change", 0.3f, true, 0.3f, {0.3f}},         {"the same value again", 0.3f, true, 0.3f, {}},
+        {"above the range", 2.0f, true, 1.0f, {1.0f}},  {"already at the top", 5.0f, true, 1.0f, {}},
+        {"below the range", -1.0f, true, 0.0f, {0.0f}}, {"without notify", 0.7f, false, 0.7f, {}},
         {"NaN is ignored", nan, true, 0.7f, {}},
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(st.what);
         heard.clear();
-        if (st.notify)
-            s.setValue(st.set);
-        else
-            s.setValueWithoutNotify(st.set);
+        if (st.notify) s.setValue(st.set);
+        else s.setValueWithoutNotify(st.set);
         EXPECT_FLOAT_EQ(s.value(), st.wantValue);
         EXPECT_EQ(heard, st.wantHeard);
     }

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/Random.h"
-#include "inventory/MoneyController.h"
 #include "inventory/InventoryFixture.h"
+#include "inventory/MoneyController.h"
 #include "workshop/强化Panel.h"
 #include "workshop/打造Panel.h"
 
@@ -38,7 +38,9 @@ protected:
     engine::ui::Text& priceText() {
         return component<engine::ui::Text>("Canvas/BottomButtons/" + tabName + "Panel/TextMoney");
     }
-    engine::ui::Button& button() { return component<engine::ui::Button>("Canvas/BottomButtons/" + tabName + "Panel/Button"); }
+    engine::ui::Button& button() {
+        return component<engine::ui::Button>("Canvas/BottomButtons/" + tabName + "Panel/Button");
+    }
     // Whether the price and the button are on screen.
     bool offered() {
         const bool text = priceText().gameObject().activeInHierarchy();

@@ -23,8 +23,9 @@ TEST_F(Enhance, PriceIsTheLevelButAtLeastTen) {
         const char* item;
         int level;
         const char* shown;
-    } const cases[] = {{"SwordStar1", 1, "需金币:10"}, {"SwordStar1", 10, "需金币:10"}, {"SwordStar1", 11, "需金币:11"},
-                       {"BootStar1", 19, "需金币:19"}, {"HelmetStar3", 55, "需金币:55"}, {"ArmorStar5", 99, "需金币:99"}};
+    } const cases[] = {{"SwordStar1", 1, "需金币:10"},   {"SwordStar1", 10, "需金币:10"},
+                       {"SwordStar1", 11, "需金币:11"},  {"BootStar1", 19, "需金币:19"},
+                       {"HelmetStar3", 55, "需金币:55"}, {"ArmorStar5", 99, "需金币:99"}};
     for (const Case& c : cases) {
         place(c.item, c.level);
         wait(1.1f);
@@ -76,8 +77,8 @@ TEST_F(Enhance, EachLevelRecomputesTheAttributeByType) {
     struct Case {
         const char* item;
         int attribute;  // at level 2
-    } const cases[] = {{"SwordStar1", 10}, {"GloveStar1", 10}, {"ShieldStar1", 6}, {"ArmorStar2", 6},
-                       {"HelmetStar1", 50}, {"BootStar3", 50}, {"AxeStar1", 5}, {"StaffStar2", 5}};
+    } const cases[] = {{"SwordStar1", 10},  {"GloveStar1", 10}, {"ShieldStar1", 6}, {"ArmorStar2", 6},
+                       {"HelmetStar1", 50}, {"BootStar3", 50},  {"AxeStar1", 5},    {"StaffStar2", 5}};
     for (const Case& c : cases) {
         hero().SetMoney(10);
         DataItem& it = place(c.item);
@@ -114,10 +115,8 @@ TEST_F(Enhance, StarsLevelsAndPricesFromASaveAtTheEndsOfTheRange) {
         int attribute;  // after one enhancement, when offered
     } const cases[] = {
         {"HelmetStar5", INT_MAX, INT_MAX - 1, true, INT_MAX},  // the cap 20 x star saturates, so does 25 x level
-        {"SwordStar5", INT_MAX, INT_MAX, false, 0},
-        {"ShieldStar1", INT_MAX / 20 + 1, 5, true, 18},
-        {"ArmorStar1", INT_MIN, INT_MIN, false, 0},
-        {"BootStar1", -3, -100, true, -2475},
+        {"SwordStar5", INT_MAX, INT_MAX, false, 0},           {"ShieldStar1", INT_MAX / 20 + 1, 5, true, 18},
+        {"ArmorStar1", INT_MIN, INT_MIN, false, 0},           {"BootStar1", -3, -100, true, -2475},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);

@@ -24,7 +24,8 @@ TEST_F(Forge, OffersAnAttemptForAsManyGoldAsStarsUntilTheChanceReachesTheStars) 
     struct Case {
         int star, critical;
         bool offered;
-    } const cases[] = {{3, 0, true}, {3, 2, true}, {3, 3, false}, {3, 7, false}, {1, 0, true}, {1, 1, false}, {5, 4, true}};
+    } const cases[] = {{3, 0, true}, {3, 2, true},  {3, 3, false}, {3, 7, false},
+                       {1, 0, true}, {1, 1, false}, {5, 4, true}};
     for (const Case& c : cases) {
         place("GloveStar" + std::to_string(c.star), 1, c.critical);
         wait(1.1f);

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -60,7 +60,8 @@ private:
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
-    virtual void play(std::uint32_t sourceId, const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) = 0;
+    virtual void play(std::uint32_t sourceId, const std::shared_ptr<const AudioClip>& clip, float volume,
+                      bool loop) = 0;
     virtual void stop(std::uint32_t sourceId) = 0;
     virtual void setVolume(std::uint32_t sourceId, float volume) = 0;
     virtual bool isPlaying(std::uint32_t sourceId) const = 0;

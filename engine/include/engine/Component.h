@@ -8,9 +8,9 @@
 // run while paused get Update and LateUpdate (the UI of a pause panel).
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
-#include <map>
 
 #include "engine/Object.h"
 #include "engine/Routine.h"

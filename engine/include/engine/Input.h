@@ -25,7 +25,7 @@ struct InputState {
     bool pointerUp = false;      // ... was released in this frame
     std::vector<Touch> touches;  // every finger on the screen this frame
     std::set<Key> keysHeld;
-    std::set<Key> keysDown;      // went down in this frame
+    std::set<Key> keysDown;  // went down in this frame
 
     bool keyDown(Key k) const { return keysDown.count(k) != 0; }
     bool keyHeld(Key k) const { return keysHeld.count(k) != 0; }

@@ -34,7 +34,8 @@ public:
 
     // The pixels (width * height * 4 bytes), painted now if they are not yet.
     const std::vector<std::uint8_t>& rgba() const {
-        if (!painted()) std::call_once(once_, [this] {
+        if (!painted())
+            std::call_once(once_, [this] {
                 rgba_ = paint_();
                 painted_.store(true, std::memory_order_release);
             });

@@ -78,19 +78,25 @@ int Animator::lookup(std::string_view name, AnimatorParameterType type, bool rea
         world().log().warning(where + "controller \"" + controller_->name() + "\" has no parameter \"" +
                               std::string(name) + "\"; " + use + " ignored");
     else
-        world().log().warning(where + "parameter \"" + std::string(name) + "\" is a " + parameterTypeName(found) + ", not a " +
-                              parameterTypeName(type) + "; " + use + " ignored");
+        world().log().warning(where + "parameter \"" + std::string(name) + "\" is a " + parameterTypeName(found) +
+                              ", not a " + parameterTypeName(type) + "; " + use + " ignored");
     return -1;
 }
 
-void Animator::setFloat(std::string_view name, float value) { setFloat(lookup(name, AnimatorParameterType::Float, false), value); }
-void Animator::setBool(std::string_view name, bool value) { setBool(lookup(name, AnimatorParameterType::Bool, false), value); }
+void Animator::setFloat(std::string_view name, float value) {
+    setFloat(lookup(name, AnimatorParameterType::Float, false), value);
+}
+void Animator::setBool(std::string_view name, bool value) {
+    setBool(lookup(name, AnimatorParameterType::Bool, false), value);
+}
 void Animator::setTrigger(std::string_view name) { setTrigger(lookup(name, AnimatorParameterType::Trigger, false)); }
 void Animator::resetTrigger(std::string_view name) {
     const int p = lookup(name, AnimatorParameterType::Trigger, false);
     if (p >= 0) values_[static_cast<std::size_t>(p)] = 0.0f;
 }
-float Animator::getFloat(std::string_view name) const { return getFloat(lookup(name, AnimatorParameterType::Float, true)); }
+float Animator::getFloat(std::string_view name) const {
+    return getFloat(lookup(name, AnimatorParameterType::Float, true));
+}
 bool Animator::getBool(std::string_view name) const {
     const int p = lookup(name, AnimatorParameterType::Bool, true);
     return p >= 0 && values_[static_cast<std::size_t>(p)] != 0.0f;
@@ -148,10 +154,8 @@ AnimatorStateInfo Animator::infoOf(const Playback& p) const {
     info.loop = s.clip.loop;
     info.speed = s.speed;
     info.normalizedTime = static_cast<float>(p.time / length);
-    if (s.clip.loop)
-        info.loopCount = static_cast<int>(std::floor(p.time / length));
-    else
-        info.loopCount = p.time + kTimeSlack * length >= length ? 1 : 0;
+    if (s.clip.loop) info.loopCount = static_cast<int>(std::floor(p.time / length));
+    else info.loopCount = p.time + kTimeSlack * length >= length ? 1 : 0;
     return info;
 }
 

@@ -41,8 +41,7 @@ AnimatorTransition& AnimatorTransition::when(std::string_view parameter, Animato
                           (type == AnimatorParameterType::Bool &&
                            (c.mode == AnimatorConditionMode::True || c.mode == AnimatorConditionMode::False)) ||
                           (type == AnimatorParameterType::Trigger && c.mode == AnimatorConditionMode::Trigger);
-        if (fits)
-            c.parameter = p;
+        if (fits) c.parameter = p;
         else
             owner_->problem("a transition tests the " + std::string(parameterTypeName(type)) + " parameter \"" +
                             std::string(parameter) + "\" in a way that kind does not allow; it never fires");
@@ -92,7 +91,8 @@ int AnimatorController::addParameter(std::string name, AnimatorParameterType typ
 }
 
 int AnimatorController::addFloat(std::string name, float defaultValue) {
-    return addParameter(std::move(name), AnimatorParameterType::Float, std::isfinite(defaultValue) ? defaultValue : 0.0f);
+    return addParameter(std::move(name), AnimatorParameterType::Float,
+                        std::isfinite(defaultValue) ? defaultValue : 0.0f);
 }
 int AnimatorController::addBool(std::string name, bool defaultValue) {
     return addParameter(std::move(name), AnimatorParameterType::Bool, defaultValue ? 1.0f : 0.0f);
@@ -118,7 +118,8 @@ AnimatorState& AnimatorController::addState(std::string name, AnimationClip clip
     }
     for (AnimationEvent& e : clip.events) {
         if (!std::isfinite(e.time) || e.time < 0.0f || e.time > clip.length) {
-            problem("event \"" + e.operation + "\" of clip \"" + clip.name + "\" lies outside the clip; moved to its edge");
+            problem("event \"" + e.operation + "\" of clip \"" + clip.name +
+                    "\" lies outside the clip; moved to its edge");
             e.time = std::isfinite(e.time) ? std::clamp(e.time, 0.0f, clip.length) : 0.0f;
         }
     }
@@ -175,7 +176,8 @@ AnimatorTransition& AnimatorController::addTransition(std::string_view from, std
 AnimatorTransition& AnimatorController::addAnyStateTransition(std::string_view to) {
     const int t = stateIndex(to);
     if (t < 0) {
-        problem("any-state transition to \"" + std::string(to) + "\" names a state that does not exist; it never fires");
+        problem("any-state transition to \"" + std::string(to) +
+                "\" names a state that does not exist; it never fires");
         return appendTransition(AnimatorTransition::kInvalid, AnimatorTransition::kInvalid);
     }
     return appendTransition(AnimatorTransition::kAnyState, t);

@@ -53,9 +53,10 @@ TileData buildTile(const NavMeshSettings& s, const NavGeometry& g) {
     if (g.empty()) return fail("the geometry has no triangles; add a walkable ground", ctx);
     if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f) || !(s.agentHeight > 0.0f) || s.agentRadius < 0.0f ||
         s.agentMaxClimb < 0.0f || s.vertsPerPoly < 3 || s.vertsPerPoly > DT_VERTS_PER_POLYGON)
-        return fail("invalid settings: cell size, cell height and agent height must be positive, "
-                    "vertsPerPoly 3..6",
-                    ctx);
+        return fail(
+            "invalid settings: cell size, cell height and agent height must be positive, "
+            "vertsPerPoly 3..6",
+            ctx);
 
     const float* verts = g.vertices().data();
     const int nverts = static_cast<int>(g.vertices().size() / 3);
@@ -107,8 +108,8 @@ TileData buildTile(const NavMeshSettings& s, const NavGeometry& g) {
     for (const NavGeometry::Obstacle& o : g.obstacles()) {
         poly.clear();
         for (const glm::vec2& p : o.footprint) poly.insert(poly.end(), {p.x, o.ymin, p.y});
-        rcMarkConvexPolyArea(&ctx, poly.data(), static_cast<int>(o.footprint.size()), o.ymin - s.agentMaxClimb,
-                             o.ymax, RC_NULL_AREA, *chf);
+        rcMarkConvexPolyArea(&ctx, poly.data(), static_cast<int>(o.footprint.size()), o.ymin - s.agentMaxClimb, o.ymax,
+                             RC_NULL_AREA, *chf);
     }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("eroding the walkable area failed", ctx);
 
@@ -121,9 +122,7 @@ TileData buildTile(const NavMeshSettings& s, const NavGeometry& g) {
         case NavMeshSettings::Partition::Monotone:
             regions = rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
             break;
-        case NavMeshSettings::Partition::Layers:
-            regions = rcBuildLayerRegions(&ctx, *chf, 0, cfg.minRegionArea);
-            break;
+        case NavMeshSettings::Partition::Layers: regions = rcBuildLayerRegions(&ctx, *chf, 0, cfg.minRegionArea); break;
     }
     if (!regions) return fail("partitioning the walkable area into regions failed", ctx);
 
@@ -134,8 +133,7 @@ TileData buildTile(const NavMeshSettings& s, const NavGeometry& g) {
     if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
         return fail("building the polygon mesh failed", ctx);
     std::unique_ptr<rcPolyMeshDetail, FreeDetail> dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
         return fail("building the detail mesh failed", ctx);
     chf.reset();
     cset.reset();

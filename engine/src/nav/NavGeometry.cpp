@@ -16,9 +16,8 @@ float cross2(const glm::vec2& o, const glm::vec2& a, const glm::vec2& b) {
 
 // Andrew's monotone chain; collinear points are dropped.
 std::vector<glm::vec2> convexHull(std::vector<glm::vec2> pts) {
-    std::sort(pts.begin(), pts.end(), [](const glm::vec2& a, const glm::vec2& b) {
-        return a.x != b.x ? a.x < b.x : a.y < b.y;
-    });
+    std::sort(pts.begin(), pts.end(),
+              [](const glm::vec2& a, const glm::vec2& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
     pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
     if (pts.size() < 3) return pts;
     std::vector<glm::vec2> hull(2 * pts.size());
@@ -79,10 +78,10 @@ void NavGeometry::addObstacleBox(const glm::vec3& center, const glm::vec3& size,
     const glm::vec3 h = size * 0.5f;
     Obstacle o;
     // The rotation of (x, z) by yaw about y, as Transform turns forward (+z).
-    for (const glm::vec2 corner : {glm::vec2(-h.x, -h.z), glm::vec2(h.x, -h.z), glm::vec2(h.x, h.z),
-                                   glm::vec2(-h.x, h.z)})
-        o.footprint.push_back(glm::vec2(center.x + c * corner.x + s * corner.y,
-                                        center.z - s * corner.x + c * corner.y));
+    for (const glm::vec2 corner :
+         {glm::vec2(-h.x, -h.z), glm::vec2(h.x, -h.z), glm::vec2(h.x, h.z), glm::vec2(-h.x, h.z)})
+        o.footprint.push_back(
+            glm::vec2(center.x + c * corner.x + s * corner.y, center.z - s * corner.x + c * corner.y));
     o.ymin = center.y - h.y;
     o.ymax = center.y + h.y;
     addObstacle(std::move(o));

@@ -289,8 +289,8 @@ std::vector<glm::vec3> NavMesh::findPath(const glm::vec3& from, const glm::vec3&
     if (polys[static_cast<std::size_t>(npolys - 1)] != endRef) {
         // Unreachable: go to the point of the last polygon nearest the target.
         glm::vec3 closest;
-        if (dtStatusSucceed(m.query->closestPointOnPoly(polys[static_cast<std::size_t>(npolys - 1)], &end.x,
-                                                        &closest.x, nullptr)))
+        if (dtStatusSucceed(
+                m.query->closestPointOnPoly(polys[static_cast<std::size_t>(npolys - 1)], &end.x, &closest.x, nullptr)))
             end = closest;
     }
     int n = 0;
@@ -310,14 +310,13 @@ std::optional<glm::vec3> NavMesh::raycast(const glm::vec3& from, const glm::vec3
     float normal[3];
     std::array<dtPolyRef, kMaxPathPolys> polys{};
     int npolys = 0;
-    if (dtStatusFailed(m.query->raycast(startRef, &start.x, &to.x, &f, &t, normal, polys.data(), &npolys,
-                                        kMaxPathPolys)))
+    if (dtStatusFailed(
+            m.query->raycast(startRef, &start.x, &to.x, &f, &t, normal, polys.data(), &npolys, kMaxPathPolys)))
         return std::nullopt;
     if (t == FLT_MAX) return std::nullopt;
     glm::vec3 hit = start + (to - start) * t;
     float h = hit.y;
-    if (npolys > 0 &&
-        dtStatusSucceed(m.query->getPolyHeight(polys[static_cast<std::size_t>(npolys - 1)], &hit.x, &h)))
+    if (npolys > 0 && dtStatusSucceed(m.query->getPolyHeight(polys[static_cast<std::size_t>(npolys - 1)], &hit.x, &h)))
         hit.y = h;
     return hit;
 }
@@ -631,9 +630,9 @@ float NavMesh::agentRemainingDistance(const NavMeshAgent& a) const {
     // The goal lies beyond the crowd's few corners, or the path's end just
     // moved: measure the whole corridor.
     int count = 0;
-    m.query->findStraightPath(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(),
-                              ag->corridor.getPathCount(), m.straight.data(), m.straightFlags.data(),
-                              m.straightRefs.data(), &count, kMaxPathPolys + 2);
+    m.query->findStraightPath(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(), ag->corridor.getPathCount(),
+                              m.straight.data(), m.straightFlags.data(), m.straightRefs.data(), &count,
+                              kMaxPathPolys + 2);
     if (count <= 0) return glm::distance(pos, a.destination_);
     return m.polylineLength(pos, count);
 }
@@ -657,10 +656,8 @@ bool NavMesh::agentWarp(NavMeshAgent& a, const glm::vec3& position) {
 
 void NavMesh::agentEnabledChanged(NavMeshAgent& a) {
     const bool live = a.isActiveAndEnabled();
-    if (!live && a.crowdIndex_ >= 0)
-        takeOff(a, true);
-    else if (live && a.crowdIndex_ < 0 && impl_->crowd)
-        place(a);
+    if (!live && a.crowdIndex_ >= 0) takeOff(a, true);
+    else if (live && a.crowdIndex_ < 0 && impl_->crowd) place(a);
 }
 
 }  // namespace engine

@@ -67,10 +67,8 @@ bool NavMeshAgent::setDestination(const glm::vec3& target) {
 glm::vec3 NavMeshAgent::destination() const { return hasDestination_ ? destination_ : transform().position(); }
 
 void NavMeshAgent::resetPath() {
-    if (nav_)
-        nav_->agentResetPath(*this);
-    else
-        hasDestination_ = false;
+    if (nav_) nav_->agentResetPath(*this);
+    else hasDestination_ = false;
 }
 
 void NavMeshAgent::setIsStopped(bool stopped) {
@@ -82,8 +80,7 @@ void NavMeshAgent::setIsStopped(bool stopped) {
 glm::vec3 NavMeshAgent::velocity() const { return nav_ ? nav_->agentVelocity(*this) : glm::vec3(0.0f); }
 
 void NavMeshAgent::setVelocity(const glm::vec3& v) {
-    if (nav_)
-        nav_->agentSetVelocity(*this, v);
+    if (nav_) nav_->agentSetVelocity(*this, v);
     else {
         pendingVelocity_ = v;
         hasPendingVelocity_ = true;

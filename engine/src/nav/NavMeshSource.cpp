@@ -62,8 +62,10 @@ void NavMeshSource::collect(NavGeometry& geometry) const {
             geometry.addMesh(meshes::cylinder(radius, height, segments, glm::vec4(1.0f)), at, area);
             break;
         case Shape::Plane: {
-            const glm::vec3 v[4] = {{-size.x * 0.5f, 0, -size.z * 0.5f}, {-size.x * 0.5f, 0, size.z * 0.5f},
-                                    {size.x * 0.5f, 0, size.z * 0.5f}, {size.x * 0.5f, 0, -size.z * 0.5f}};
+            const glm::vec3 v[4] = {{-size.x * 0.5f, 0, -size.z * 0.5f},
+                                    {-size.x * 0.5f, 0, size.z * 0.5f},
+                                    {size.x * 0.5f, 0, size.z * 0.5f},
+                                    {size.x * 0.5f, 0, -size.z * 0.5f}};
             const std::uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
             geometry.addTriangles(v, idx, at, area);
             break;

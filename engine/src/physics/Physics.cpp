@@ -167,10 +167,8 @@ struct Physics::Impl {
             return;
         }
         if (p.place == Place::Large) unplace(i);
-        if (p.place == Place::Cells)
-            grid.move(i, p.cells, range);
-        else
-            grid.add(i, range);
+        if (p.place == Place::Cells) grid.move(i, p.cells, range);
+        else grid.add(i, range);
         p.cells = range;
         p.place = Place::Cells;
     }
@@ -351,10 +349,10 @@ struct Physics::Impl {
         const int stepX = dx > 0.0f ? 1 : -1, stepZ = dz > 0.0f ? 1 : -1;
         const float deltaX = std::abs(dx) < 1e-12f ? kInfinity : size / std::abs(dx);
         const float deltaZ = std::abs(dz) < 1e-12f ? kInfinity : size / std::abs(dz);
-        float nextX = std::abs(dx) < 1e-12f ? kInfinity
-                                            : ((float(x) + (dx > 0.0f ? 1.0f : 0.0f)) * size - ray.origin.x) / dx;
-        float nextZ = std::abs(dz) < 1e-12f ? kInfinity
-                                            : ((float(z) + (dz > 0.0f ? 1.0f : 0.0f)) * size - ray.origin.z) / dz;
+        float nextX =
+            std::abs(dx) < 1e-12f ? kInfinity : ((float(x) + (dx > 0.0f ? 1.0f : 0.0f)) * size - ray.origin.x) / dx;
+        float nextZ =
+            std::abs(dz) < 1e-12f ? kInfinity : ((float(z) + (dz > 0.0f ? 1.0f : 0.0f)) * size - ray.origin.z) / dz;
         float entry = t0;
         // Bounded walk: each step leaves one column or row of the occupied range.
         for (long guard = long(all.x1 - all.x0) + long(all.z1 - all.z0) + 4; guard > 0; --guard) {

@@ -161,12 +161,9 @@ float segmentBoxDistanceSquared(const glm::vec3& a, const glm::vec3& b, const gl
         for (int i = 0; i < 3; ++i) {
             const float x = a[i] + mid * d[i];
             float face;
-            if (x > h[i])
-                face = h[i];
-            else if (x < -h[i])
-                face = -h[i];
-            else
-                continue;
+            if (x > h[i]) face = h[i];
+            else if (x < -h[i]) face = -h[i];
+            else continue;
             qa += d[i] * d[i];
             qb += 2.0f * d[i] * (a[i] - face);
         }
@@ -253,8 +250,7 @@ glm::vec3 closestPointOnSegment(const glm::vec3& p, const glm::vec3& a, const gl
 
 Aabb shapeBounds(const Shape& s) {
     switch (s.kind) {
-        case ShapeKind::Sphere:
-            return {s.center - glm::vec3(s.radius), s.center + glm::vec3(s.radius)};
+        case ShapeKind::Sphere: return {s.center - glm::vec3(s.radius), s.center + glm::vec3(s.radius)};
         case ShapeKind::Box: {
             const glm::mat3 absAxes(glm::abs(s.axes[0]), glm::abs(s.axes[1]), glm::abs(s.axes[2]));
             const glm::vec3 e = absAxes * s.halfExtents;
@@ -278,10 +274,8 @@ bool raycastShape(const Shape& s, const Ray& ray, float maxDistance, ShapeHit& h
             hit.normal = len > 1e-12f ? out / len : -ray.direction;
             return true;
         }
-        case ShapeKind::Box:
-            return rayBox(s, ray, maxDistance, hit);
-        case ShapeKind::Capsule:
-            return rayCapsule(s, ray, maxDistance, hit);
+        case ShapeKind::Box: return rayBox(s, ray, maxDistance, hit);
+        case ShapeKind::Capsule: return rayCapsule(s, ray, maxDistance, hit);
     }
     return false;
 }

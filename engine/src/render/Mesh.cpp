@@ -13,7 +13,11 @@ Mesh::Mesh() : id_(nextMeshId.fetch_add(1)) {}
 Mesh::Mesh(std::string n) : name(std::move(n)), id_(nextMeshId.fetch_add(1)) {}
 
 Mesh::Mesh(const Mesh& o)
-    : name(o.name), positions(o.positions), normals(o.normals), colors(o.colors), indices(o.indices),
+    : name(o.name),
+      positions(o.positions),
+      normals(o.normals),
+      colors(o.colors),
+      indices(o.indices),
       id_(nextMeshId.fetch_add(1)) {}
 
 Mesh& Mesh::operator=(const Mesh& o) {

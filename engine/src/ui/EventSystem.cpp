@@ -20,7 +20,8 @@ std::vector<Ref<Component>> handlersOn(GameObject& object) {
     std::vector<Ref<Component>> out;
     if (object.destroyed() || !object.activeInHierarchy()) return out;
     for (const auto& c : object.components())
-        if (dynamic_cast<I*>(c.get()) && c->isActiveAndEnabled() && !c->destroyed()) out.push_back(Ref<Component>(c.get()));
+        if (dynamic_cast<I*>(c.get()) && c->isActiveAndEnabled() && !c->destroyed())
+            out.push_back(Ref<Component>(c.get()));
     return out;
 }
 
@@ -68,8 +69,10 @@ bool hitsRect(const glm::mat4& m, const Rect& rect, glm::vec3 origin, glm::vec3 
 
 EventSystem::EventSystem(World& world) : world_(world) {
     // The UI answers while game time is paused: a pause panel has to be tapped.
-    world_.addSystem(Phase::BeforeUpdate, SystemOrder::kUiEvents, [this](float) { process(); }, true);
-    world_.addSystem(Phase::EndOfFrame, SystemOrder::kUiFaceCamera, [this](float) { faceCameras(); }, true);
+    world_.addSystem(
+        Phase::BeforeUpdate, SystemOrder::kUiEvents, [this](float) { process(); }, true);
+    world_.addSystem(
+        Phase::EndOfFrame, SystemOrder::kUiFaceCamera, [this](float) { faceCameras(); }, true);
 }
 
 // ---------------------------------------------------------------- canvases
@@ -285,23 +288,21 @@ void EventSystem::process() {
             Pointer& p = pointers_[t.id];
             p.data.pointerId = t.id;
             switch (t.phase) {
-            case Touch::Phase::Began:
-                if (p.held) release(p, p.data.position);
-                press(p, t.position);
-                break;
-            case Touch::Phase::Moved:
-            case Touch::Phase::Stationary:
-                // A finger whose start was never seen counts as pressed now.
-                if (!p.held) press(p, t.position);
-                else move(p, t.position);
-                break;
-            case Touch::Phase::Ended:
-                if (p.held)
-                    move(p, t.position);
-                else
-                    press(p, t.position);  // down and up inside one frame: still a tap
-                release(p, t.position);
-                break;
+                case Touch::Phase::Began:
+                    if (p.held) release(p, p.data.position);
+                    press(p, t.position);
+                    break;
+                case Touch::Phase::Moved:
+                case Touch::Phase::Stationary:
+                    // A finger whose start was never seen counts as pressed now.
+                    if (!p.held) press(p, t.position);
+                    else move(p, t.position);
+                    break;
+                case Touch::Phase::Ended:
+                    if (p.held) move(p, t.position);
+                    else press(p, t.position);  // down and up inside one frame: still a tap
+                    release(p, t.position);
+                    break;
             }
         }
         // Fingers gone without an end (and a mouse held when the touches began) let go where they were.

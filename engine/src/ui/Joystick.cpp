@@ -60,7 +60,7 @@ void Joystick::follow(glm::vec2 screenPoint) {
 }
 
 void Joystick::OnPointerDown(PointerEventData& data) {
-    direction();  // drops a stale owner
+    direction();         // drops a stale owner
     if (owner_) return;  // another finger holds the stick
     owner_ = data.pointerId;
     follow(data.position);

@@ -103,10 +103,8 @@ void Slider::updateVisuals() {
     if (RectTransform* f = fillRect.get()) {
         glm::vec2 lo(0.0f), hi(1.0f);
         const int axis = horizontal ? 0 : 1;
-        if (reversed)
-            lo[axis] = 1.0f - n;
-        else
-            hi[axis] = n;
+        if (reversed) lo[axis] = 1.0f - n;
+        else hi[axis] = n;
         f->setAnchors(lo, hi);
     }
     if (RectTransform* h = handleRect.get()) {

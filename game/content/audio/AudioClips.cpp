@@ -33,8 +33,8 @@ const std::vector<ClipRecipe>& clipRecipes() {
 }
 
 std::vector<ClipPtr> AudioClips::all() const {
-    return {home,  battle,  click,    error,   equip,      upgrade,  reforgeFailed, sold,      chose,
-            enterError, swing, heal, levelUp, footstep, blowHit, enemyDeath, heroHurt, heroDeath, pickup};
+    return {home,  battle, click,   error,    equip,   upgrade,    reforgeFailed, sold,      chose, enterError,
+            swing, heal,   levelUp, footstep, blowHit, enemyDeath, heroHurt,      heroDeath, pickup};
 }
 
 const AudioClips& audioClips() {
@@ -47,9 +47,10 @@ const AudioClips& audioClips() {
             made.push_back(std::make_shared<const engine::AudioClip>(r.name, synth::kRate, synth::samplesFor(r.seconds),
                                                                      r.render));
         AudioClips c;
-        ClipPtr* slots[] = {&c.home,  &c.battle,     &c.click, &c.error, &c.equip,   &c.upgrade, &c.reforgeFailed,
-                            &c.sold,  &c.chose,      &c.enterError, &c.swing, &c.heal, &c.levelUp, &c.footstep,
-                            &c.blowHit, &c.enemyDeath, &c.heroHurt, &c.heroDeath, &c.pickup};
+        ClipPtr* slots[] = {&c.home,       &c.battle,        &c.click,     &c.error,    &c.equip,
+                            &c.upgrade,    &c.reforgeFailed, &c.sold,      &c.chose,    &c.enterError,
+                            &c.swing,      &c.heal,          &c.levelUp,   &c.footstep, &c.blowHit,
+                            &c.enemyDeath, &c.heroHurt,      &c.heroDeath, &c.pickup};
         for (std::size_t i = 0; i < made.size(); ++i) *slots[i] = made[i];
         return c;
     }();

@@ -9,7 +9,8 @@ namespace game {
 
 namespace {
 
-engine::AudioSource& addSource(engine::World& world, engine::GameObject& parent, const char* name, const ClipPtr& clip) {
+engine::AudioSource& addSource(engine::World& world, engine::GameObject& parent, const char* name,
+                               const ClipPtr& clip) {
     engine::GameObject& child = world.create(name, &parent.transform());
     auto& source = child.addComponent<engine::AudioSource>();
     source.clip = clip;

@@ -18,9 +18,9 @@ namespace {
 constexpr float kMusicPeakDb = -4.5f;
 
 struct Note {
-    double beat;    // start, in beats from the loop start
-    double beats;   // length, in beats
-    double note;    // MIDI note
+    double beat;   // start, in beats from the loop start
+    double beats;  // length, in beats
+    double note;   // MIDI note
 };
 
 // Saturates gently, so a drum hit does not set the level of the whole mix.
@@ -120,7 +120,8 @@ Buffer hat(double tau, double cutoff, std::uint32_t seed) {
 
 Buffer tom(double hz) {
     Osc o;
-    return render(0.6, [&](double t) { return attackDecay(t, 0.002, 0.15) * o.sine(hz * (1.0 + 0.5 * fastExp(-t / 0.03))); });
+    return render(
+        0.6, [&](double t) { return attackDecay(t, 0.002, 0.15) * o.sine(hz * (1.0 + 0.5 * fastExp(-t / 0.03))); });
 }
 
 // Eighth-note bass: a saw whose filter snaps open on every note.
@@ -169,18 +170,29 @@ Buffer homeMusic() {
     const int bars = 8;
     const std::size_t n = samplesFor(bars * 4 * beat);
     // Bar chords: C | Am | F | G | C | Em | F | G.
-    const std::array<std::array<double, 3>, bars> padChords = {{{55, 60, 64}, {57, 60, 64}, {57, 60, 65}, {55, 59, 62},
-                                                                 {55, 60, 64}, {55, 59, 64}, {57, 60, 65}, {55, 59, 62}}};
-    const std::array<std::array<double, 4>, bars> arpChords = {{{60, 64, 67, 72}, {57, 60, 64, 69}, {60, 65, 69, 72},
-                                                                 {59, 62, 67, 71}, {60, 64, 67, 72}, {59, 64, 67, 71},
-                                                                 {60, 65, 69, 72}, {59, 62, 67, 71}}};
+    const std::array<std::array<double, 3>, bars> padChords = {{{55, 60, 64},
+                                                                {57, 60, 64},
+                                                                {57, 60, 65},
+                                                                {55, 59, 62},
+                                                                {55, 60, 64},
+                                                                {55, 59, 64},
+                                                                {57, 60, 65},
+                                                                {55, 59, 62}}};
+    const std::array<std::array<double, 4>, bars> arpChords = {{{60, 64, 67, 72},
+                                                                {57, 60, 64, 69},
+                                                                {60, 65, 69, 72},
+                                                                {59, 62, 67, 71},
+                                                                {60, 64, 67, 72},
+                                                                {59, 64, 67, 71},
+                                                                {60, 65, 69, 72},
+                                                                {59, 62, 67, 71}}};
     const std::array<double, bars> roots = {36, 45, 41, 43, 36, 40, 41, 43};
     const std::array<double, bars> fifths = {43, 40, 48, 38, 43, 47, 48, 38};
     const Note melody[] = {
-        {0, 1.5, 76},   {1.5, 0.5, 74}, {2, 1, 72},     {3, 1, 67},     {4, 2, 69},     {6, 1, 72},   {7, 1, 76},
-        {8, 1, 74},     {9, 1, 72},     {10, 2, 69},    {12, 1.5, 67},  {13.5, 0.5, 69}, {14, 1, 71},  {15, 1, 74},
-        {16, 1.5, 76},  {17.5, 0.5, 79}, {18, 1, 76},   {19, 1, 74},    {20, 2, 71},    {22, 1, 67},  {23, 1, 71},
-        {24, 1.5, 72},  {25.5, 0.5, 69}, {26, 1, 72},   {27, 1, 74},    {28, 2, 74},    {30, 1, 71},
+        {0, 1.5, 76},  {1.5, 0.5, 74},  {2, 1, 72},  {3, 1, 67},    {4, 2, 69},      {6, 1, 72},  {7, 1, 76},
+        {8, 1, 74},    {9, 1, 72},      {10, 2, 69}, {12, 1.5, 67}, {13.5, 0.5, 69}, {14, 1, 71}, {15, 1, 74},
+        {16, 1.5, 76}, {17.5, 0.5, 79}, {18, 1, 76}, {19, 1, 74},   {20, 2, 71},     {22, 1, 67}, {23, 1, 71},
+        {24, 1.5, 72}, {25.5, 0.5, 69}, {26, 1, 72}, {27, 1, 74},   {28, 2, 74},     {30, 1, 71},
     };
 
     Buffer bed(n, 0.0f), lead(n, 0.0f);
@@ -195,11 +207,13 @@ Buffer homeMusic() {
         static constexpr int kArp[8] = {0, 1, 2, 3, 2, 1, 2, 1};
         for (int i = 0; i < 8; ++i) {
             const double note = arpChords[std::size_t(bar)][std::size_t(kArp[i])];
-            place(lead, t0 + i * 0.5 * beat, notes.get({2, note}, [&] { return pluck(note); }), i % 2 ? 0.09f : 0.12f, true);
+            place(lead, t0 + i * 0.5 * beat, notes.get({2, note}, [&] { return pluck(note); }), i % 2 ? 0.09f : 0.12f,
+                  true);
         }
     }
     for (const Note& m : melody)
-        place(lead, m.beat * beat, notes.get({3, m.note, m.beats}, [&] { return flute(m.beats * beat, m.note); }), 0.2f, true);
+        place(lead, m.beat * beat, notes.get({3, m.note, m.beats}, [&] { return flute(m.beats * beat, m.note); }), 0.2f,
+              true);
 
     loopEcho(lead, 0.75 * beat, 0.3f, 0.35f);  // a dotted-eighth echo gives the space of a room
     mixInto(bed, lead, 1.0f);
@@ -254,7 +268,8 @@ Buffer battleMusic() {
         }
         if (bar == 0 || bar == 8) place(drums, t0, crash, 0.3f, true);
         if (fill) {
-            for (int i = 0; i < 4; ++i) place(drums, t0 + (2.0 + 0.25 * i) * beat, snareTake(take++), 0.45f + 0.12f * float(i), true);
+            for (int i = 0; i < 4; ++i)
+                place(drums, t0 + (2.0 + 0.25 * i) * beat, snareTake(take++), 0.45f + 0.12f * float(i), true);
             const double toms[] = {196.0, 165.0, 131.0, 110.0};
             for (int i = 0; i < 4; ++i)
                 place(drums, t0 + (3.0 + 0.25 * i) * beat, notes.get({4, toms[i]}, [&] { return tom(toms[i]); }),
@@ -264,7 +279,8 @@ Buffer battleMusic() {
         // ---- bass: driving eighths, up an octave on the last one
         for (int e = 0; e < 8; ++e) {
             const double note = roots[std::size_t(chord)] + (e == 7 ? 12 : 0);
-            place(bass, t0 + e * 0.5 * beat, notes.get({5, note}, [&] { return sawBass(0.45 * beat, note); }), 0.5f, true);
+            place(bass, t0 + e * 0.5 * beat, notes.get({5, note}, [&] { return sawBass(0.45 * beat, note); }), 0.5f,
+                  true);
         }
 
         // ---- stabs in a 3-3-2 rhythm, and a sixteenth arpeggio from bar 5
@@ -278,13 +294,15 @@ Buffer battleMusic() {
                 const int step = kArp[i % 8];
                 const double note = (step == 3 ? triad[0] + 12 : triad[std::size_t(step)]) + 12;
                 place(lead, t0 + i * 0.25 * beat,
-                      notes.get({7, note}, [&] { return squareLead(0.22 * beat, note, 0.25, 3000.0, 0.08); }), 0.06f, true);
+                      notes.get({7, note}, [&] { return squareLead(0.22 * beat, note, 0.25, 3000.0, 0.08); }), 0.06f,
+                      true);
             }
         }
     }
     for (const Note& m : melody)
         place(lead, m.beat * beat,
-              notes.get({8, m.note, m.beats}, [&] { return squareLead(m.beats * beat - 0.02, m.note, 0.5, 2600.0, 0.0); }),
+              notes.get({8, m.note, m.beats},
+                        [&] { return squareLead(m.beats * beat - 0.02, m.note, 0.5, 2600.0, 0.0); }),
               0.16f, true);
 
     loopEcho(lead, 0.75 * beat, 0.25f, 0.25f);

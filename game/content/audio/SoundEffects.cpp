@@ -191,9 +191,7 @@ Buffer chose() {
 
 Buffer enterError() {
     Buffer b(samplesFor(0.45), 0.0f);
-    const struct {
-        double start, length, note;
-    } notes[] = {{0.0, 0.14, 64}, {0.16, 0.24, 60}};
+    const struct { double start, length, note; } notes[] = {{0.0, 0.14, 64}, {0.16, 0.24, 60}};
     for (const auto& n : notes) {
         Osc tri, sq;
         Svf lp;
@@ -322,9 +320,7 @@ Buffer heroHurt() {
 
 Buffer heroDeath() {
     Buffer b(samplesFor(1.6), 0.0f);
-    const struct {
-        double start, length, note;
-    } notes[] = {{0.0, 0.38, 64}, {0.36, 0.38, 60}, {0.72, 0.85, 57}};
+    const struct { double start, length, note; } notes[] = {{0.0, 0.38, 64}, {0.36, 0.38, 60}, {0.72, 0.85, 57}};
     for (const auto& n : notes) {
         Osc tone, fifth;
         Svf lp;

@@ -56,8 +56,9 @@ inline double fastExp(double x) {
     const double i = detail::floorFast(y + 0.5);
     const double f = y - i;
     const double p =
-        1.0 + f * (0.6931471805599453 +
-                   f * (0.2402265069591007 + f * (0.0555041086648216 + f * (0.0096181291076285 + f * 0.0013333558146428))));
+        1.0 +
+        f * (0.6931471805599453 +
+             f * (0.2402265069591007 + f * (0.0555041086648216 + f * (0.0096181291076285 + f * 0.0013333558146428))));
     const std::uint64_t bits = std::uint64_t(static_cast<long long>(i) + 1023) << 52;
     double scale;
     std::memcpy(&scale, &bits, sizeof scale);

@@ -36,7 +36,7 @@ namespace engine {
 struct AnimatorPose {
     std::string_view state;  // empty when there is no controller
     std::string_view clip;
-    float time01 = 0.0f;     // position within the clip, 0..1 (a clip that does not loop stays at 1 at its end)
+    float time01 = 0.0f;  // position within the clip, 0..1 (a clip that does not loop stays at 1 at its end)
     // While a crossfade runs: the state fading out, and the weight of the current one (0 -> 1).
     bool blending = false;
     std::string_view previousState;
@@ -107,9 +107,9 @@ private:
 
     struct Playback {
         int state = -1;
-        double time = 0.0;      // clip seconds since entry (plus the start offset); never wrapped
-        double advFrom = 0.0;   // start of the last advance
-        bool advanced = false;  // at least one advance since entry
+        double time = 0.0;          // clip seconds since entry (plus the start offset); never wrapped
+        double advFrom = 0.0;       // start of the last advance
+        bool advanced = false;      // at least one advance since entry
         bool advInclusive = false;  // the last advance included its start (the first one after entry)
     };
 
@@ -136,7 +136,7 @@ private:
     // that destroys the Animator must not free the behaviour it runs in).
     std::vector<std::vector<std::shared_ptr<StateMachineBehaviour>>> behaviours_;
     Playback current_;
-    Playback previous_;          // the fading-out state during a crossfade
+    Playback previous_;  // the fading-out state during a crossfade
     float blendElapsed_ = 0.0f;
     float blendDuration_ = 0.0f;
     bool entered_ = false;    // the first evaluation has happened

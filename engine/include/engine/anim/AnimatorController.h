@@ -184,9 +184,9 @@ private:
 
     std::string name_;
     std::vector<AnimatorParameter> parameters_;
-    std::deque<AnimatorState> states_;            // deque: references stay valid while authoring
+    std::deque<AnimatorState> states_;  // deque: references stay valid while authoring
     std::deque<AnimatorTransition> transitions_;
-    std::vector<std::vector<int>> candidates_;   // per state
+    std::vector<std::vector<int>> candidates_;  // per state
     int defaultState_ = -1;
     std::vector<std::string> problems_;
     mutable bool problemsReported_ = false;

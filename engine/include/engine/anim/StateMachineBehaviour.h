@@ -10,17 +10,17 @@ namespace engine {
 class Animator;
 
 struct AnimatorStateInfo {
-    int index = -1;             // the state's index in its controller; -1 when nothing plays
-    std::string_view name;      // the state's name (valid while the controller lives)
-    std::string_view clip;      // its clip's name
+    int index = -1;         // the state's index in its controller; -1 when nothing plays
+    std::string_view name;  // the state's name (valid while the controller lives)
+    std::string_view clip;  // its clip's name
     // Clip lengths played since the state was entered (plus the start offset
     // of a jump). Grows without bound, also for clips that do not loop; the
     // integer part of a looping state counts its loops.
     float normalizedTime = 0.0f;
-    float length = 0.0f;        // clip length in seconds at speed 1
-    int loopCount = 0;          // completed loops; a clip that does not loop: 1 once it has reached its end
+    float length = 0.0f;  // clip length in seconds at speed 1
+    int loopCount = 0;    // completed loops; a clip that does not loop: 1 once it has reached its end
     bool loop = false;
-    float speed = 1.0f;         // the state's speed
+    float speed = 1.0f;  // the state's speed
 
     bool isName(std::string_view n) const { return name == n; }
 };

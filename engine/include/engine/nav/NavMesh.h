@@ -81,17 +81,17 @@ private:
 struct NavMeshSettings {
     enum class Partition { Watershed, Monotone, Layers };
 
-    float cellSize = 0.2f;          // voxel side in x and z; about half the agent radius or less
-    float cellHeight = 0.1f;        // voxel height
-    float agentRadius = 0.5f;       // the mesh keeps this far from walls and obstacles
-    float agentHeight = 2.0f;       // head room an agent needs
-    float agentMaxClimb = 0.4f;     // highest step an agent walks up
-    float agentMaxSlope = 45.0f;    // degrees
-    float regionMinSize = 8.0f;     // cells (side of a square): smaller islands are dropped
-    float regionMergeSize = 20.0f;  // cells: smaller regions merge into their neighbours
-    float edgeMaxLength = 12.0f;    // longest polygon edge along a border
-    float edgeMaxError = 1.3f;      // cells a simplified border may stray from the voxels
-    int vertsPerPoly = 6;           // 3..6
+    float cellSize = 0.2f;              // voxel side in x and z; about half the agent radius or less
+    float cellHeight = 0.1f;            // voxel height
+    float agentRadius = 0.5f;           // the mesh keeps this far from walls and obstacles
+    float agentHeight = 2.0f;           // head room an agent needs
+    float agentMaxClimb = 0.4f;         // highest step an agent walks up
+    float agentMaxSlope = 45.0f;        // degrees
+    float regionMinSize = 8.0f;         // cells (side of a square): smaller islands are dropped
+    float regionMergeSize = 20.0f;      // cells: smaller regions merge into their neighbours
+    float edgeMaxLength = 12.0f;        // longest polygon edge along a border
+    float edgeMaxError = 1.3f;          // cells a simplified border may stray from the voxels
+    int vertsPerPoly = 6;               // 3..6
     float detailSampleDistance = 6.0f;  // cells between height samples; below 0.9 no samples
     float detailSampleMaxError = 1.0f;  // cell heights
     // Watershed gives the best polygons; monotone is the fastest.
@@ -181,11 +181,11 @@ private:
     void agentEnabledChanged(NavMeshAgent& agent);
 
     // ---- crowd bookkeeping
-    bool place(NavMeshAgent& agent);                      // onto the crowd at its object's position
-    void takeOff(NavMeshAgent& agent, bool forgetPath);   // off the crowd, the object stays
+    bool place(NavMeshAgent& agent);                     // onto the crowd at its object's position
+    void takeOff(NavMeshAgent& agent, bool forgetPath);  // off the crowd, the object stays
     bool warpTo(NavMeshAgent& agent, const glm::vec3& position);
-    void request(NavMeshAgent& agent);                    // a full plan to the destination
-    bool moveTarget(NavMeshAgent& agent);                 // slide the path's end to the destination
+    void request(NavMeshAgent& agent);     // a full plan to the destination
+    bool moveTarget(NavMeshAgent& agent);  // slide the path's end to the destination
     void setHolding(NavMeshAgent& agent, bool on);
     void afterStep(NavMeshAgent& agent, float dt);
 

@@ -27,15 +27,15 @@ class NavMesh;
 
 // Steering settings; the defaults suit a walking human-sized character.
 struct NavMeshAgentDef {
-    float speed = 3.5f;              // units per second
-    float acceleration = 8.0f;       // units per second squared, also used to brake
-    float angularSpeed = 120.0f;     // degrees per second the object turns towards its velocity
-    float stoppingDistance = 0.0f;   // the agent halts this far from its destination
+    float speed = 3.5f;             // units per second
+    float acceleration = 8.0f;      // units per second squared, also used to brake
+    float angularSpeed = 120.0f;    // degrees per second the object turns towards its velocity
+    float stoppingDistance = 0.0f;  // the agent halts this far from its destination
     float radius = 0.5f;
     float height = 2.0f;
-    float baseOffset = 0.0f;         // the object's pivot above the mesh surface
-    int avoidancePriority = 50;      // 0..99, lower is more important: others make way for it
-    bool updateRotation = true;      // turn the object towards its velocity
+    float baseOffset = 0.0f;     // the object's pivot above the mesh surface
+    int avoidancePriority = 50;  // 0..99, lower is more important: others make way for it
+    bool updateRotation = true;  // turn the object towards its velocity
 };
 
 class NavMeshAgent : public Component {
@@ -111,9 +111,9 @@ private:
     int crowdIndex_ = -1;     // index on the crowd, -1 while off it
     int slot_ = -1;           // position in the service's agent list
     bool stopped_ = false;
-    bool holding_ = false;    // arrived: the service holds it still
+    bool holding_ = false;  // arrived: the service holds it still
     bool hasDestination_ = false;
-    bool retarget_ = false;   // the destination moved while its plan was pending
+    bool retarget_ = false;     // the destination moved while its plan was pending
     bool freshTarget_ = false;  // the path's end moved since the crowd last found corners
     bool placeFailed_ = false;
     bool hasPendingVelocity_ = false;

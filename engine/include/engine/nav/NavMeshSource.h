@@ -23,12 +23,12 @@ public:
     // True: the shape's volume cuts the mesh. False: its upward faces are
     // walkable (a Plane or Mesh ground, the top of a Box or Cylinder).
     bool obstacle = false;
-    glm::vec3 center{0.0f};  // offset in the object's own space
-    glm::vec3 size{1.0f};    // Box: full size; Plane: size.x by size.z
-    float radius = 0.5f;     // Cylinder
-    float height = 1.0f;     // Cylinder, along the object's y
-    int segments = 12;       // Cylinder sides
-    MeshPtr mesh;            // Mesh
+    glm::vec3 center{0.0f};       // offset in the object's own space
+    glm::vec3 size{1.0f};         // Box: full size; Plane: size.x by size.z
+    float radius = 0.5f;          // Cylinder
+    float height = 1.0f;          // Cylinder, along the object's y
+    int segments = 12;            // Cylinder sides
+    MeshPtr mesh;                 // Mesh
     int area = kNavWalkableArea;  // walkable sources: the area index of their faces
 
     // Adds this shape, placed by the object's world transform (scale included).

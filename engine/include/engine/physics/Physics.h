@@ -66,11 +66,11 @@ struct RaycastHit {
 
 // Counters for tests and tuning.
 struct PhysicsStats {
-    std::size_t colliders = 0;       // registered (awake, not destroyed)
-    std::size_t inGrid = 0;          // placed in grid cells
-    std::size_t large = 0;           // too big for cells; tested by every query
-    std::size_t cells = 0;           // grid cells allocated so far
-    std::uint64_t cellEdits = 0;     // cell memberships added or removed since start
+    std::size_t colliders = 0;    // registered (awake, not destroyed)
+    std::size_t inGrid = 0;       // placed in grid cells
+    std::size_t large = 0;        // too big for cells; tested by every query
+    std::size_t cells = 0;        // grid cells allocated so far
+    std::uint64_t cellEdits = 0;  // cell memberships added or removed since start
     std::uint64_t triggerEntries = 0;
 };
 

@@ -14,9 +14,9 @@ public:
     BlobShadow() = default;
     explicit BlobShadow(float r) : radius(r) {}
 
-    float radius = 0.5f;        // world units, scaled by the object's horizontal scale
-    float strength = 1.0f;      // times RenderSettings::shadowStrength
-    glm::vec3 offset{0.0f};     // from the object's origin, world units
+    float radius = 0.5f;     // world units, scaled by the object's horizontal scale
+    float strength = 1.0f;   // times RenderSettings::shadowStrength
+    glm::vec3 offset{0.0f};  // from the object's origin, world units
 };
 
 }  // namespace engine

@@ -31,8 +31,8 @@ public:
 
     std::string name;
     std::vector<glm::vec3> positions;
-    std::vector<glm::vec3> normals;   // one per position, unit length
-    std::vector<glm::vec4> colors;    // one per position, RGBA 0..1
+    std::vector<glm::vec3> normals;      // one per position, unit length
+    std::vector<glm::vec4> colors;       // one per position, RGBA 0..1
     std::vector<std::uint32_t> indices;  // three per triangle
 
     // Unique among the meshes of a process; never reused.

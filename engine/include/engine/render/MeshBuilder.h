@@ -41,8 +41,12 @@ struct Part {
     bool recolor = false;  // replace the part's vertex colours by `color`
     glm::vec4 color{1.0f};
 };
-inline Part part(Mesh mesh, glm::mat4 transform = glm::mat4(1.0f)) { return Part{std::move(mesh), transform, false, {}}; }
-inline Part part(Mesh mesh, glm::mat4 transform, glm::vec4 color) { return Part{std::move(mesh), transform, true, color}; }
+inline Part part(Mesh mesh, glm::mat4 transform = glm::mat4(1.0f)) {
+    return Part{std::move(mesh), transform, false, {}};
+}
+inline Part part(Mesh mesh, glm::mat4 transform, glm::vec4 color) {
+    return Part{std::move(mesh), transform, true, color};
+}
 
 // Joins parts into one mesh (one draw per model), each moved by its transform.
 Mesh merge(const std::vector<Part>& parts, std::string name = {});

@@ -21,7 +21,7 @@
 namespace engine {
 class Transform;
 class World;
-}
+}  // namespace engine
 
 namespace engine::ui {
 
@@ -96,8 +96,8 @@ public:
     static const std::vector<Canvas*>& all(World& world);
 
 private:
-    static void walk(Transform& t, const glm::mat4& parentWorld, const RectTransform* parentRect,
-                     glm::vec2 parentSize, GroupState group, std::vector<LaidOutGraphic>* out);
+    static void walk(Transform& t, const glm::mat4& parentWorld, const RectTransform* parentRect, glm::vec2 parentSize,
+                     GroupState group, std::vector<LaidOutGraphic>* out);
 };
 
 // Fades and blocks a subtree: alpha multiplies the colours of every graphic
@@ -111,15 +111,14 @@ public:
     bool interactable = true;
 };
 
-
 // What the renderer draws for one graphic.
 struct DrawItem {
     Graphic* graphic = nullptr;
-    Canvas* canvas = nullptr;              // the root canvas
-    std::array<glm::vec3, 4> corners{};    // lower-left, upper-left, upper-right, lower-right
-    glm::vec4 color{1.0f};                 // the graphic's colour with the groups' alpha applied
-    glm::mat4 localToWorld{1.0f};          // the graphic's local units to world (overlay: pixels)
-    Rect rect;                             // the graphic's rectangle in its local units
+    Canvas* canvas = nullptr;            // the root canvas
+    std::array<glm::vec3, 4> corners{};  // lower-left, upper-left, upper-right, lower-right
+    glm::vec4 color{1.0f};               // the graphic's colour with the groups' alpha applied
+    glm::mat4 localToWorld{1.0f};        // the graphic's local units to world (overlay: pixels)
+    Rect rect;                           // the graphic's rectangle in its local units
 };
 
 // Lays out every canvas and returns what to draw: overlay items (corners in

@@ -39,14 +39,14 @@ struct RaycastResult {
 
 struct PointerEventData {
     int pointerId = -1;
-    glm::vec2 position{0.0f};       // screen pixels, origin bottom-left
-    glm::vec2 delta{0.0f};          // movement since the last frame
+    glm::vec2 position{0.0f};  // screen pixels, origin bottom-left
+    glm::vec2 delta{0.0f};     // movement since the last frame
     glm::vec2 pressPosition{0.0f};
     RaycastResult pointerCurrentRaycast;  // what is under the pointer now (at a release: under the release)
     RaycastResult pointerPressRaycast;    // what was under it when pressed
-    Ref<GameObject> pointerPress;     // the object that took the press (down or click handler)
-    Ref<GameObject> rawPointerPress;  // the object hit at the press
-    Ref<GameObject> pointerDrag;      // the object that takes the drag
+    Ref<GameObject> pointerPress;         // the object that took the press (down or click handler)
+    Ref<GameObject> rawPointerPress;      // the object hit at the press
+    Ref<GameObject> pointerDrag;          // the object that takes the drag
     bool eligibleForClick = false;
     bool dragging = false;
     bool useDragThreshold = true;  // a potential-drag handler may switch it off

@@ -80,13 +80,25 @@ struct SlicePiece {
 // wider than the rectangle shrink in proportion so opposite ones just meet.
 std::vector<SlicePiece> slicePieces(glm::vec2 rectSize, glm::vec2 spriteSize, glm::vec4 border, float borderScale);
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 enum class FontStyle { Normal, Bold };
 
 class Text : public Graphic {
 public:
     Text() = default;
-    explicit Text(std::string s, int size = 28, glm::vec4 c = glm::vec4(1.0f)) : text(std::move(s)), fontSize(size) { color = c; }
+    explicit Text(std::string s, int size = 28, glm::vec4 c = glm::vec4(1.0f)) : text(std::move(s)), fontSize(size) {
+        color = c;
+    }
 
     std::string text;   // UTF-8
     int fontSize = 28;  // canvas units (pixels at scale 1)

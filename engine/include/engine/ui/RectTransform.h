@@ -16,9 +16,9 @@
 
 #include <array>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <utility>
 #include <vector>
-#include <glm/glm.hpp>
 
 #include "engine/Component.h"
 
