@@ -46,9 +46,12 @@ if [ "${FOREST_ASAN:-1}" != 0 ]; then bash scripts/asan.sh; fi
 fuzz_seconds="${FOREST_FUZZ_SECONDS:-60}"
 if [ "$fuzz_seconds" -gt 0 ]; then bash scripts/fuzz.sh "$fuzz_seconds"; fi
 # Soak runs of the autoplay bot under the sanitizers: seeds 1, 2 and 3 side by
-# side, FOREST_SOAK game minutes each (20; 0 skips them), each run held to
-# FOREST_SOAK_TIMEOUT seconds of wall time (900; about 400 on two idle cores).
-soak_minutes="${FOREST_SOAK:-20}"
+# side, FOREST_SOAK game minutes each (12; 0 skips them), each run held to
+# FOREST_SOAK_TIMEOUT seconds of wall time (900; about 250 on two idle cores).
+# The release build's memory soak after them plays an hour of each seed. The
+# sanitizer runs were 20 minutes; 12 keeps CI on two cores within its budget
+# with this round's builds and tests in it.
+soak_minutes="${FOREST_SOAK:-12}"
 if [ "$soak_minutes" != 0 ]; then
   FOREST_SOAK_TIMEOUT="${FOREST_SOAK_TIMEOUT:-900}" bash scripts/soak.sh 1,2,3 "$soak_minutes"
 fi
