@@ -121,7 +121,7 @@ Container& buildEquipment(engine::World& w, GameObject& bag, const Metrics& m) {
 // difference. SlotSelection docks it beside an open side panel where there is
 // room (see infoPlace).
 InfoPanel& buildInfoPanel(engine::World& w, engine::Transform* parent, const Metrics& m, glm::vec2 at) {
-    const bool touch = m.buttonHeight >= 122.0f;
+    const bool touch = ui::touchSized(w);  // the layout m was chosen by
     GameObject& panel =
         ui::node(w, parent, "InfoPanel", {1.0f, 0.5f}, at, {560, touch ? 520.0f : 460.0f}, {1.0f, 0.5f});
     ui::image(panel, {0.16f, 0.18f, 0.14f, 1.0f});
