@@ -24,6 +24,7 @@
 
 #ifdef FOREST_HAS_WINDOW
 #include "render/Benchmark.h"
+#include "render/DriverWarmup.h"
 #include "render/Frontend.h"
 #include "render/SdlAudioBackend.h"
 #endif
@@ -53,6 +54,8 @@ std::vector<std::shared_ptr<const engine::Sprite>> spritesToPaint(const engine::
 }  // namespace
 
 int runWindowed(const Options& options) {
+    // The GL driver loads on a thread while SDL's video starts and the game boots.
+    auto warmup = std::make_unique<render::DriverWarmup>();
     render::FrontendSettings fs;
     fs.width = options.width;
     fs.height = options.height;
@@ -63,6 +66,7 @@ int runWindowed(const Options& options) {
     fs.followFocus = options.script.empty() && options.battle.empty() && !options.autoplay;
     if (options.bench == "render") {
         render::Frontend frontend(fs);
+        warmup.reset();
         if (!frontend.ok()) {
             std::cerr << "forest: cannot open the window: " << frontend.error() << '\n';
             return 1;
@@ -102,6 +106,8 @@ int runWindowed(const Options& options) {
             for (const auto& sprite : sprites) sprite->rgba();
         });
     render::Frontend frontend(fs);
+    // SDL's context holds the driver now; the warm-up's connection can go.
+    warmup.reset();
     if (!frontend.ok()) {
         std::cerr << "forest: cannot open the window: " << frontend.error() << '\n';
         if (painted.valid()) painted.wait();
