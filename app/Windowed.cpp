@@ -63,6 +63,8 @@ int runWindowed(const Options& options) {
     fs.screenshot = options.screenshot;
     fs.screenshotEvery = options.screenshotEvery;
     fs.screenshotDir = options.screenshotDir;
+    // The shaders' binaries for this machine's driver, so a later start need not compile them.
+    fs.programCache = options.dataDir.empty() ? std::string() : options.dataDir + "/gl-programs";
     fs.followFocus = options.script.empty() && options.battle.empty() && !options.autoplay;
     if (options.bench == "render") {
         render::Frontend frontend(fs);
