@@ -116,13 +116,29 @@ int runWindowed(const Options& options) {
         runner.abandon();  // nothing was played: nothing is reported or saved
         return 1;
     }
-    // The sound device opens on a thread while the game boots and its first
-    // frames are drawn (SDL's video is up, so the audio's start shares nothing
-    // with this thread); with a device, that thread also renders every clip
-    // (the music loops take a while to synthesise). Until then a stand-in
-    // keeps the music's place, and the device takes it over when ready.
+    // The sound device opens on a thread once the first frame is drawn (so the
+    // device's start and the synthesis take no processor time from it; SDL's
+    // video is up, so the audio's start shares nothing with this thread);
+    // with a device, that thread also renders every clip (the music loops take
+    // a while to synthesise). Until then a stand-in keeps the music's place,
+    // and the device takes it over when ready.
     std::future<render::AudioOpened> opening;
-    if (engine::kHasThreads)
+    auto late = std::make_unique<LateAudioBackend>();
+    LateAudioBackend* lateAudio = late.get();
+    auto attachAudio = [&] {
+        render::AudioOpened opened = opening.valid() ? opening.get() : render::AudioOpened{};
+        if (!opened.backend) opened = render::openAudioDevice();
+        if (opened.device) runner.world().log().info(opened.line);
+        else runner.world().log().warning(opened.line);
+        lateAudio->attach(std::move(opened.backend));
+    };
+    bool audioStarted = false;
+    auto startAudio = [&] {
+        audioStarted = true;
+        if (!engine::kHasThreads) {
+            attachAudio();
+            return;
+        }
         opening = std::async(std::launch::async, [] {
             render::AudioOpened opened = render::openAudioDevice();
             if (opened.device) {
@@ -134,17 +150,8 @@ int runWindowed(const Options& options) {
             }
             return opened;
         });
-    auto late = std::make_unique<LateAudioBackend>();
-    LateAudioBackend* lateAudio = late.get();
-    auto attachAudio = [&] {
-        render::AudioOpened opened = opening.valid() ? opening.get() : render::AudioOpened{};
-        if (!opened.backend) opened = render::openAudioDevice();
-        if (opened.device) runner.world().log().info(opened.line);
-        else runner.world().log().warning(opened.line);
-        lateAudio->attach(std::move(opened.backend));
     };
     runner.world().setAudioBackend(std::move(late));
-    if (!opening.valid()) attachAudio();
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -159,7 +166,9 @@ int runWindowed(const Options& options) {
         runner.step(dt);
         if (runner.world().quitting()) break;
         frontend.render(runner.world());
-        if (!lateAudio->attached() && opening.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        if (!audioStarted) startAudio();
+        if (!lateAudio->attached() && opening.valid() &&
+            opening.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
             attachAudio();
         if (probe && !firstFrameShown) {
             // On screen: every command of the frame carried out.
