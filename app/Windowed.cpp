@@ -63,8 +63,6 @@ int runWindowed(const Options& options) {
     fs.screenshot = options.screenshot;
     fs.screenshotEvery = options.screenshotEvery;
     fs.screenshotDir = options.screenshotDir;
-    // The shaders' binaries for this machine's driver, so a later start need not compile them.
-    fs.programCache = options.dataDir.empty() ? std::string() : options.dataDir + "/gl-programs";
     fs.followFocus = options.script.empty() && options.battle.empty() && !options.autoplay;
     if (options.bench == "render") {
         render::Frontend frontend(fs);
@@ -86,6 +84,9 @@ int runWindowed(const Options& options) {
         std::cout << render::formatComparison(battle, empty) << '\n';
         return 0;
     }
+    // The shaders' binaries for this machine's driver, so a later start need
+    // not compile them (the render benchmark above leaves the data folder alone).
+    fs.programCache = options.dataDir.empty() ? std::string() : options.dataDir + "/gl-programs";
     const bool probe = options.bench == "probe";
     if (!options.bench.empty() && !probe) {
         std::cerr << "forest: unknown benchmark mode " << options.bench << " (known: render, probe)\n";
