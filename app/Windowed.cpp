@@ -24,6 +24,7 @@
 
 #ifdef FOREST_HAS_WINDOW
 #include "render/Benchmark.h"
+#include "render/DriverWarmup.h"
 #include "render/Frontend.h"
 #include "render/SdlAudioBackend.h"
 #endif
@@ -53,6 +54,8 @@ std::vector<std::shared_ptr<const engine::Sprite>> spritesToPaint(const engine::
 }  // namespace
 
 int runWindowed(const Options& options) {
+    // The GL driver loads on a thread while SDL's video starts and the game boots.
+    auto warmup = std::make_unique<render::DriverWarmup>();
     render::FrontendSettings fs;
     fs.width = options.width;
     fs.height = options.height;
@@ -63,6 +66,7 @@ int runWindowed(const Options& options) {
     fs.followFocus = options.script.empty() && options.battle.empty() && !options.autoplay;
     if (options.bench == "render") {
         render::Frontend frontend(fs);
+        warmup.reset();
         if (!frontend.ok()) {
             std::cerr << "forest: cannot open the window: " << frontend.error() << '\n';
             return 1;
@@ -80,6 +84,9 @@ int runWindowed(const Options& options) {
         std::cout << render::formatComparison(battle, empty) << '\n';
         return 0;
     }
+    // The shaders' binaries for this machine's driver, so a later start need
+    // not compile them (the render benchmark above leaves the data folder alone).
+    fs.programCache = options.dataDir.empty() ? std::string() : options.dataDir + "/gl-programs";
     const bool probe = options.bench == "probe";
     if (!options.bench.empty() && !probe) {
         std::cerr << "forest: unknown benchmark mode " << options.bench << " (known: render, probe)\n";
@@ -102,19 +109,37 @@ int runWindowed(const Options& options) {
             for (const auto& sprite : sprites) sprite->rgba();
         });
     render::Frontend frontend(fs);
+    // SDL's context holds the driver now; the warm-up's connection can go.
+    warmup.reset();
     if (!frontend.ok()) {
         std::cerr << "forest: cannot open the window: " << frontend.error() << '\n';
         if (painted.valid()) painted.wait();
         runner.abandon();  // nothing was played: nothing is reported or saved
         return 1;
     }
-    // The sound device opens on a thread while the game boots and its first
-    // frames are drawn (SDL's video is up, so the audio's start shares nothing
-    // with this thread); with a device, that thread also renders every clip
-    // (the music loops take a while to synthesise). Until then a stand-in
-    // keeps the music's place, and the device takes it over when ready.
+    // The sound device opens on a thread once the first frame is drawn (so the
+    // device's start and the synthesis take no processor time from it; SDL's
+    // video is up, so the audio's start shares nothing with this thread);
+    // with a device, that thread also renders every clip (the music loops take
+    // a while to synthesise). Until then a stand-in keeps the music's place,
+    // and the device takes it over when ready.
     std::future<render::AudioOpened> opening;
-    if (engine::kHasThreads)
+    auto late = std::make_unique<LateAudioBackend>();
+    LateAudioBackend* lateAudio = late.get();
+    auto attachAudio = [&] {
+        render::AudioOpened opened = opening.valid() ? opening.get() : render::AudioOpened{};
+        if (!opened.backend) opened = render::openAudioDevice();
+        if (opened.device) runner.world().log().info(opened.line);
+        else runner.world().log().warning(opened.line);
+        lateAudio->attach(std::move(opened.backend));
+    };
+    bool audioStarted = false;
+    auto startAudio = [&] {
+        audioStarted = true;
+        if (!engine::kHasThreads) {
+            attachAudio();
+            return;
+        }
         opening = std::async(std::launch::async, [] {
             render::AudioOpened opened = render::openAudioDevice();
             if (opened.device) {
@@ -126,17 +151,8 @@ int runWindowed(const Options& options) {
             }
             return opened;
         });
-    auto late = std::make_unique<LateAudioBackend>();
-    LateAudioBackend* lateAudio = late.get();
-    auto attachAudio = [&] {
-        render::AudioOpened opened = opening.valid() ? opening.get() : render::AudioOpened{};
-        if (!opened.backend) opened = render::openAudioDevice();
-        if (opened.device) runner.world().log().info(opened.line);
-        else runner.world().log().warning(opened.line);
-        lateAudio->attach(std::move(opened.backend));
     };
     runner.world().setAudioBackend(std::move(late));
-    if (!opening.valid()) attachAudio();
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -151,7 +167,9 @@ int runWindowed(const Options& options) {
         runner.step(dt);
         if (runner.world().quitting()) break;
         frontend.render(runner.world());
-        if (!lateAudio->attached() && opening.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        if (!audioStarted) startAudio();
+        if (!lateAudio->attached() && opening.valid() &&
+            opening.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
             attachAudio();
         if (probe && !firstFrameShown) {
             // On screen: every command of the frame carried out.

@@ -6,9 +6,16 @@
 // drawn (`forest --bench probe`), which the parent sets against the clock
 // just before the spawn. Needs a display (run under xvfb-run).
 //
+// The first frames are timed in rounds: each round starts the bare window,
+// the game on its start screen (where a player's start goes) and the game on
+// home, one after the other, so a change of the machine's load falls on all
+// three alike. FOREST_COMPARE_BIN names a second game binary (the build
+// before a change) that each round starts too, on both scenes.
+//
 // The binaries are those beside this one, or FOREST_STARTUP_BIN and
 // FOREST_BARE_WINDOW_BIN. FOREST_WINDOW_FRAMES sets the frames of the memory
-// runs (300).
+// runs (300). The game's data folder is made once for the whole run, so
+// after the first round the game starts as a player's second start does.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -132,23 +139,49 @@ bool haveDisplay(benchmark::State& state) {
     return false;
 }
 
-void firstFrame(benchmark::State& state, const std::string& label, const std::string& bin,
-                const std::vector<std::string>& args) {
-    if (!haveDisplay(state)) return;
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const Run run = runOnce(bin, args);
-        if (run.status != 0 || run.firstFrameMs < 0) {
-            state.SkipWithError((label + ": exited with status " + std::to_string(run.status)).c_str());
-            return;
-        }
-        ms.push_back(run.firstFrameMs);
-        state.SetIterationTime(run.firstFrameMs / 1000.0);
-    }
-    std::sort(ms.begin(), ms.end());
-    gFirstFrameMs[label] = ms[ms.size() / 2];
-    state.counters["median_ms"] = ms[ms.size() / 2];
+const std::string& compareBin() {
+    static const std::string bin = [] {
+        const char* b = std::getenv("FOREST_COMPARE_BIN");
+        return std::string(b ? b : "");
+    }();
+    return bin;
 }
+
+// One round: every start timed once, in turn. The iteration's time is the game's start screen.
+void BM_FirstFrameRounds(benchmark::State& state) {
+    if (!haveDisplay(state)) return;
+    struct Start {
+        std::string label, bin;
+        std::vector<std::string> args;
+        std::vector<double> ms;
+    };
+    std::vector<Start> starts{
+        {"bare", bareBin(), {"--frames", "1", "--width", "1280", "--height", "720"}, {}},
+        {"start", forestBin(), gameArgs({"--frames", "1"}), {}},
+        {"home", forestBin(), gameArgs({"--scene", "GameHome", "--frames", "1"}), {}},
+    };
+    if (!compareBin().empty()) {
+        starts.push_back({"compare start", compareBin(), gameArgs({"--frames", "1"}), {}});
+        starts.push_back({"compare home", compareBin(), gameArgs({"--scene", "GameHome", "--frames", "1"}), {}});
+    }
+    for (auto _ : state) {
+        for (Start& s : starts) {
+            const Run run = runOnce(s.bin, s.args);
+            if (run.status != 0 || run.firstFrameMs < 0) {
+                state.SkipWithError((s.label + ": exited with status " + std::to_string(run.status)).c_str());
+                return;
+            }
+            s.ms.push_back(run.firstFrameMs);
+            if (s.label == "start") state.SetIterationTime(run.firstFrameMs / 1000.0);
+        }
+    }
+    for (Start& s : starts) {
+        std::sort(s.ms.begin(), s.ms.end());
+        gFirstFrameMs[s.label] = s.ms[s.ms.size() / 2];
+        state.counters[s.label + "_ms"] = s.ms[s.ms.size() / 2];
+    }
+}
+BENCHMARK(BM_FirstFrameRounds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void memory(benchmark::State& state, const std::string& label, const std::string& bin,
             const std::vector<std::string>& args) {
@@ -163,22 +196,6 @@ void memory(benchmark::State& state, const std::string& label, const std::string
     }
     state.counters["rss_mb"] = double(gMemory[label].rssKb) / 1024.0;
 }
-
-void BM_BareWindowFirstFrame(benchmark::State& state) {
-    firstFrame(state, "bare", bareBin(), {"--frames", "1", "--width", "1280", "--height", "720"});
-}
-BENCHMARK(BM_BareWindowFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-
-// The start screen, where a player's start goes.
-void BM_GameFirstFrame(benchmark::State& state) {
-    firstFrame(state, "start", forestBin(), gameArgs({"--frames", "1"}));
-}
-BENCHMARK(BM_GameFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-
-void BM_GameHomeFirstFrame(benchmark::State& state) {
-    firstFrame(state, "home", forestBin(), gameArgs({"--scene", "GameHome", "--frames", "1"}));
-}
-BENCHMARK(BM_GameHomeFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_BareWindowMemory(benchmark::State& state) {
     memory(state, "bare", bareBin(),
@@ -208,13 +225,14 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (!dataDir().empty()) std::filesystem::remove_all(dataDir(), ec);
 
-    std::printf("\nprocess start to the first frame on screen, 1280x720, medians\n");
+    std::printf("\nprocess start to the first frame on screen, 1280x720, medians of the rounds\n");
     const double bare = gFirstFrameMs.count("bare") ? gFirstFrameMs["bare"] : 0.0;
-    if (bare > 0) std::printf("  bare window      : %.1f ms\n", bare);
-    for (const char* label : {"start", "home"})
+    if (bare > 0) std::printf("  bare window              : %.1f ms\n", bare);
+    for (const char* label : {"start", "home", "compare start", "compare home"})
         if (gFirstFrameMs.count(label) && bare > 0)
-            std::printf("  game, %-5s scene: %.1f ms / %.1f ms = %.2f\n", label, gFirstFrameMs[label], bare,
-                        gFirstFrameMs[label] / bare);
+            std::printf("  game, %-13s scene: %.1f ms / %.1f ms = %.2f (%+.1f ms)\n", label, gFirstFrameMs[label], bare,
+                        gFirstFrameMs[label] / bare, gFirstFrameMs[label] - bare);
+    if (!compareBin().empty()) std::printf("  compare: %s\n", compareBin().c_str());
 
     std::printf("\nresident memory after %ld frames (the least of the runs), MB\n", memoryFrames());
     const long bareKb = gMemory.count("bare") ? gMemory["bare"].rssKb : 0;

@@ -83,7 +83,7 @@ Frontend::Frontend(FrontendSettings settings)
     fullscreen_ = settings_.fullscreen;
     SDL_GL_SetSwapInterval(settings_.vsync ? 1 : 0);
     std::string why;
-    if (!renderer_->init(&getProc, gles_, &why)) {
+    if (!renderer_->init(&getProc, gles_, &why, settings_.programCache)) {
         error_ = "renderer: " + why;
         return;
     }

@@ -6,6 +6,7 @@ namespace render::gl {
 
 #define FOREST_GL_DEFINE(type, name) type name = nullptr;
 FOREST_GL_FUNCTIONS(FOREST_GL_DEFINE)
+FOREST_GL_OPTIONAL_FUNCTIONS(FOREST_GL_DEFINE)
 #undef FOREST_GL_DEFINE
 
 namespace {
@@ -23,6 +24,9 @@ bool load(Loader loader, const char** missing) {
     }
     FOREST_GL_FUNCTIONS(FOREST_GL_LOAD)
 #undef FOREST_GL_LOAD
+#define FOREST_GL_LOAD_OPTIONAL(type, name) name = reinterpret_cast<type>(loader("gl" #name));
+    FOREST_GL_OPTIONAL_FUNCTIONS(FOREST_GL_LOAD_OPTIONAL)
+#undef FOREST_GL_LOAD_OPTIONAL
     gLoaded = ok;
     return ok;
 }

@@ -70,12 +70,20 @@ namespace render::gl {
     X(PFNGLDELETETEXTURESPROC, DeleteTextures)                   \
     X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)
 
+// Entry points a context may lack (program binaries: GL 4.1, GLES 3.0, or
+// ARB_get_program_binary); null when absent, and the renderer does without.
+#define FOREST_GL_OPTIONAL_FUNCTIONS(X)            \
+    X(PFNGLGETPROGRAMBINARYPROC, GetProgramBinary) \
+    X(PFNGLPROGRAMBINARYPROC, ProgramBinary)       \
+    X(PFNGLPROGRAMPARAMETERIPROC, ProgramParameteri)
+
 #define FOREST_GL_DECLARE(type, name) extern type name;
 FOREST_GL_FUNCTIONS(FOREST_GL_DECLARE)
+FOREST_GL_OPTIONAL_FUNCTIONS(FOREST_GL_DECLARE)
 #undef FOREST_GL_DECLARE
 
 using Loader = void* (*)(const char* name);
-// Loads every entry point; false (naming the first missing one) if any is absent.
+// Loads every entry point; false (naming the first missing one) if a required one is absent.
 bool load(Loader loader, const char** missing = nullptr);
 bool loaded();
 

@@ -5,6 +5,7 @@
 #include "GlApi.h"
 #include "GlyphAtlas.h"
 #include "MeshPass.h"
+#include "ProgramCache.h"
 #include "UiBatch.h"
 #include "UiCanvas.h"
 #include "WorldPasses.h"
@@ -44,12 +45,15 @@ struct Renderer::Impl {
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
-bool Renderer::init(void* (*getProc)(const char*), bool gles, std::string* error) {
+bool Renderer::init(void* (*getProc)(const char*), bool gles, std::string* error, const std::string& programCache) {
     const char* missing = nullptr;
     if (!gl::load(getProc, &missing)) {
         if (error) *error = std::string("OpenGL entry point missing: ") + (missing ? missing : "?");
         return false;
     }
+    const ProgramCache cache =
+        programCache.empty() ? ProgramCache() : ProgramCache(programCache, ProgramCache::currentDriver());
+    const ProgramCacheScope scope(cache);
     if (!impl_->meshes.init(gles, error) || !impl_->sky.init(gles, error) || !impl_->shadows.init(gles, error) ||
         !impl_->ui.init(gles, error))
         return false;

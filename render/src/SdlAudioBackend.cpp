@@ -12,6 +12,71 @@ namespace render {
 
 namespace {
 
+// SDL_mixer, reached through `mix::`. On the desktop it is loaded when a
+// device is first opened (on the audio thread), not with the executable: it
+// brings two dozen libraries of decoders the game never uses (the game plays
+// raw samples), whose loading every start used to wait for before main.
+namespace mix {
+#ifdef FOREST_MIXER_LIBRARY
+// clang-format off
+#define FOREST_MIX_FUNCTIONS(X) \
+    X(OpenAudioDevice) X(QuerySpec) X(CloseAudio) X(AllocateChannels) X(QuickLoad_RAW) X(FreeChunk) \
+    X(PlayChannelTimed) X(HaltChannel) X(Volume) X(Playing) X(GetChunk)
+// clang-format on
+#define FOREST_MIX_POINTER(name) decltype(&Mix_##name) name = nullptr;
+struct Library {
+    FOREST_MIX_FUNCTIONS(FOREST_MIX_POINTER)
+    std::string error;  // why it could not be loaded; empty once loaded
+};
+#undef FOREST_MIX_POINTER
+
+// Loaded once and kept for the process (SDL_mixer holds process-wide state).
+const Library& library() {
+    static const Library lib = [] {
+        Library l;
+        void* so = SDL_LoadObject(FOREST_MIXER_LIBRARY);
+        if (!so) {
+            l.error = std::string("SDL_mixer could not be loaded: ") + SDL_GetError();
+            return l;
+        }
+#define FOREST_MIX_LOAD(name)                                                             \
+    l.name = reinterpret_cast<decltype(&Mix_##name)>(SDL_LoadFunction(so, "Mix_" #name)); \
+    if (!l.name && l.error.empty()) l.error = "SDL_mixer lacks Mix_" #name;
+        FOREST_MIX_FUNCTIONS(FOREST_MIX_LOAD)
+#undef FOREST_MIX_LOAD
+        return l;
+    }();
+    return lib;
+}
+#undef FOREST_MIX_FUNCTIONS
+// Empty when the mixer is there to be called.
+const std::string& loadError() { return library().error; }
+#define FOREST_MIX_CALL(name) library().name
+#else
+const std::string& loadError() {
+    static const std::string none;
+    return none;
+}
+#define FOREST_MIX_CALL(name) Mix_##name
+#endif
+int OpenAudioDevice(int rate, Uint16 format, int channels, int chunk) {
+    return FOREST_MIX_CALL(OpenAudioDevice)(rate, format, channels, chunk, nullptr, 0);
+}
+int QuerySpec(int* rate, Uint16* format, int* channels) { return FOREST_MIX_CALL(QuerySpec)(rate, format, channels); }
+void CloseAudio() { FOREST_MIX_CALL(CloseAudio)(); }
+int AllocateChannels(int n) { return FOREST_MIX_CALL(AllocateChannels)(n); }
+Mix_Chunk* QuickLoad_RAW(Uint8* mem, Uint32 len) { return FOREST_MIX_CALL(QuickLoad_RAW)(mem, len); }
+void FreeChunk(Mix_Chunk* chunk) { FOREST_MIX_CALL(FreeChunk)(chunk); }
+int PlayChannel(int channel, Mix_Chunk* chunk, int loops) {
+    return FOREST_MIX_CALL(PlayChannelTimed)(channel, chunk, loops, -1);
+}
+int HaltChannel(int channel) { return FOREST_MIX_CALL(HaltChannel)(channel); }
+int Volume(int channel, int volume) { return FOREST_MIX_CALL(Volume)(channel, volume); }
+int Playing(int channel) { return FOREST_MIX_CALL(Playing)(channel); }
+Mix_Chunk* GetChunk(int channel) { return FOREST_MIX_CALL(GetChunk)(channel); }
+#undef FOREST_MIX_CALL
+}  // namespace mix
+
 // SDL_mixer is one mixer per process; a second backend would share its channels.
 bool gDeviceHeld = false;
 
@@ -52,23 +117,24 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::tryOpen(std::string* error) {
         return nullptr;
     };
     if (gDeviceHeld) return fail("the audio device is already held by another backend");
+    if (!mix::loadError().empty()) return fail(mix::loadError());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
     // No format changes allowed: the mixer then works in mono float and SDL
     // converts to whatever the hardware wants.
-    if (Mix_OpenAudioDevice(kSampleRate, AUDIO_F32SYS, 1, 1024, nullptr, 0) != 0) {
-        std::string why = Mix_GetError();
+    if (mix::OpenAudioDevice(kSampleRate, AUDIO_F32SYS, 1, 1024) != 0) {
+        std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(why);
     }
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
-    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_F32SYS || channels != 1) {
-        Mix_CloseAudio();
+    if (mix::QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_F32SYS || channels != 1) {
+        mix::CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail("the mixer did not accept mono float samples");
     }
-    Mix_AllocateChannels(0);
+    mix::AllocateChannels(0);
     gDeviceHeld = true;
     std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
     backend->rate_ = rate;
@@ -76,10 +142,10 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::tryOpen(std::string* error) {
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
-    Mix_HaltChannel(-1);
-    for (auto& [key, c] : chunks_) Mix_FreeChunk(c->chunk);
+    mix::HaltChannel(-1);
+    for (auto& [key, c] : chunks_) mix::FreeChunk(c->chunk);
     chunks_.clear();
-    Mix_CloseAudio();
+    mix::CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     gDeviceHeld = false;
 }
@@ -98,8 +164,8 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const std::shared_ptr<const engine::AudioCl
     if (!playable) c->samples = deviceSamples(*clip, rate_);
     const std::vector<float>& played = playable ? own : c->samples;
     if (played.empty()) return nullptr;
-    c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<float*>(played.data())),
-                                 Uint32(played.size() * sizeof(float)));
+    c->chunk = mix::QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<float*>(played.data())),
+                                  Uint32(played.size() * sizeof(float)));
     if (!c->chunk) return nullptr;
     Mix_Chunk* chunk = c->chunk;
     chunks_.emplace(clip.get(), std::move(c));
@@ -112,9 +178,9 @@ void SdlAudioBackend::releaseUnusedChunks() {
     for (auto it = chunks_.begin(); it != chunks_.end();) {
         bool sounding = false;
         for (const auto& [id, ch] : channels_)
-            if (Mix_Playing(ch) && Mix_GetChunk(ch) == it->second->chunk) sounding = true;
+            if (mix::Playing(ch) && mix::GetChunk(ch) == it->second->chunk) sounding = true;
         if (it->second->clip.use_count() == 1 && !sounding) {
-            Mix_FreeChunk(it->second->chunk);
+            mix::FreeChunk(it->second->chunk);
             it = chunks_.erase(it);
         } else {
             ++it;
@@ -131,7 +197,7 @@ int SdlAudioBackend::channelFor(std::uint32_t sourceId) {
     } else {
         ch = int(channelVolume_.size());
         channelVolume_.push_back(1.0f);
-        Mix_AllocateChannels(ch + 1);
+        mix::AllocateChannels(ch + 1);
     }
     channels_.emplace(sourceId, ch);
     return ch;
@@ -150,15 +216,15 @@ void SdlAudioBackend::play(std::uint32_t sourceId, const std::shared_ptr<const e
     }
     const int ch = channelFor(sourceId);
     channelVolume_[std::size_t(ch)] = volume;
-    Mix_Volume(ch, muted_ ? 0 : mixVolume(volume));
+    mix::Volume(ch, muted_ ? 0 : mixVolume(volume));
     // On a given channel the mixer halts what was playing and starts over.
-    Mix_PlayChannel(ch, chunk, loop ? -1 : 0);
+    mix::PlayChannel(ch, chunk, loop ? -1 : 0);
 }
 
 void SdlAudioBackend::stop(std::uint32_t sourceId) {
     auto it = channels_.find(sourceId);
     if (it == channels_.end()) return;
-    Mix_HaltChannel(it->second);
+    mix::HaltChannel(it->second);
     freeChannels_.push_back(it->second);
     channels_.erase(it);
 }
@@ -168,18 +234,18 @@ void SdlAudioBackend::setVolume(std::uint32_t sourceId, float volume) {
     auto it = channels_.find(sourceId);
     if (it == channels_.end()) return;
     channelVolume_[std::size_t(it->second)] = volume;
-    Mix_Volume(it->second, muted_ ? 0 : mixVolume(volume));
+    mix::Volume(it->second, muted_ ? 0 : mixVolume(volume));
 }
 
 void SdlAudioBackend::setMuted(bool muted) {
     muted_ = muted;
     for (std::size_t ch = 0; ch < channelVolume_.size(); ++ch)
-        Mix_Volume(int(ch), muted ? 0 : mixVolume(channelVolume_[ch]));
+        mix::Volume(int(ch), muted ? 0 : mixVolume(channelVolume_[ch]));
 }
 
 bool SdlAudioBackend::isPlaying(std::uint32_t sourceId) const {
     auto it = channels_.find(sourceId);
-    return it != channels_.end() && Mix_Playing(it->second) != 0;
+    return it != channels_.end() && mix::Playing(it->second) != 0;
 }
 
 AudioOpened openAudioDevice() {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "ProgramCache.h"
+
 namespace render {
 namespace {
 
@@ -56,6 +58,14 @@ bool Program::build(std::string_view vertexFile, std::string_view fragmentFile, 
         if (error) *error = "missing embedded shader " + std::string(vs.empty() ? vertexFile : fragmentFile);
         return false;
     }
+    const ProgramCache* cache = ProgramCacheScope::current();
+    if (cache) {
+        if (const GLuint kept = cache->load(vs, fs)) {
+            if (id_) gl::DeleteProgram(id_);
+            id_ = kept;
+            return true;
+        }
+    }
     const GLuint v = compile(GL_VERTEX_SHADER, vs, vertexFile, error);
     if (!v) return false;
     const GLuint f = compile(GL_FRAGMENT_SHADER, fs, fragmentFile, error);
@@ -66,6 +76,7 @@ bool Program::build(std::string_view vertexFile, std::string_view fragmentFile, 
     const GLuint p = gl::CreateProgram();
     gl::AttachShader(p, v);
     gl::AttachShader(p, f);
+    if (cache) cache->prepare(p);
     gl::LinkProgram(p);
     gl::DeleteShader(v);
     gl::DeleteShader(f);
@@ -80,6 +91,7 @@ bool Program::build(std::string_view vertexFile, std::string_view fragmentFile, 
         gl::DeleteProgram(p);
         return false;
     }
+    if (cache) cache->store(p, vs, fs);
     if (id_) gl::DeleteProgram(id_);
     id_ = p;
     return true;

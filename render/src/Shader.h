@@ -20,6 +20,8 @@ public:
     Program& operator=(const Program&) = delete;
 
     // Compiles and links two embedded shader files; false with the GL log.
+    // Inside a ProgramCacheScope a kept binary of the same sources stands in
+    // for the compile, and a compiled program's binary is kept.
     bool build(std::string_view vertexFile, std::string_view fragmentFile, bool gles, std::string* error);
     GLuint id() const { return id_; }
     GLint uniform(const char* name) const { return gl::GetUniformLocation(id_, name); }

@@ -32,6 +32,7 @@ struct FrontendSettings {
     std::string screenshot;        // a PNG of the last frame, written by finish()
     double screenshotEvery = 0.0;  // seconds of game time between captures; 0: none
     std::string screenshotDir;     // where the timed captures go ("." if empty)
+    std::string programCache;      // a folder for the driver's binaries of the shaders; empty: none
     // The window's focus reaches the world (a focus loss pauses the game).
     // Off for runs that a script or the bot drives: their timing must not
     // hang on where the desktop's focus happens to be.

@@ -41,8 +41,11 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Loads the GL entry points through `getProc` and builds the shaders; false
-    // with a reason. `gles` picks "#version 300 es" for the shaders.
-    bool init(void* (*getProc)(const char*), bool gles, std::string* error = nullptr);
+    // with a reason. `gles` picks "#version 300 es" for the shaders. With a
+    // `programCache` folder the linked programs are kept there as the driver's
+    // binaries and taken from there by the next start on the same driver.
+    bool init(void* (*getProc)(const char*), bool gles, std::string* error = nullptr,
+              const std::string& programCache = {});
     bool ready() const;
     // Opens the font for every text; false with a reason (texts are then skipped).
     bool setFont(const std::string& path, std::string* error = nullptr);
