@@ -72,16 +72,15 @@ int runWindowed(const Options& options) {
             return 1;
         }
         // A fixed battle (50 enemies in view, bars, texts, HUD) drawn for a
-        // number of frames, then as many empty frames in the same window: the
-        // floor the battle's cost is read against.
+        // number of frames, each followed by an empty frame in the same
+        // window: the floor the battle's cost is read against.
         engine::World world;
         render::buildBenchmarkBattle(world);
         const int frames = options.frames ? int(*options.frames) : 300;
-        const render::BenchmarkResult battle = render::runRenderBenchmark(frontend, world, frames);
+        const render::RenderComparison times = render::runRenderComparison(frontend, world, frames);
         // The battle's last frame, to compare the picture before and after a change to the renderer.
         if (!options.screenshot.empty()) frontend.saveScreenshot(world, options.screenshot);
-        const render::BenchmarkResult empty = render::runEmptyFrameBenchmark(frontend, frames);
-        std::cout << render::formatComparison(battle, empty) << '\n';
+        std::cout << render::formatComparison(times.battle, times.empty) << '\n';
         return 0;
     }
     // The shaders' binaries for this machine's driver, so a later start need

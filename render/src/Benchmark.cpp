@@ -310,50 +310,81 @@ void buildBenchmarkBattle(engine::World& world) {
     }
 }
 
-BenchmarkResult runRenderBenchmark(Frontend& fe, engine::World& world, int frames) {
-    BenchmarkResult r;
-    if (!fe.ok() || frames <= 0) return r;
-    using clock = std::chrono::steady_clock;
-    std::vector<double> ms;
-    ms.reserve(static_cast<std::size_t>(frames));
-    constexpr int kWarmUp = 10;  // shaders, atlases and buffers settle
-    std::clock_t cpu = 0;
-    for (int i = 0; i < kWarmUp + frames; ++i) {
+namespace {
+
+// One world's frame times as they are measured, and what they sum up to.
+class FrameTimes {
+public:
+    explicit FrameTimes(int frames) { ms_.reserve(static_cast<std::size_t>(std::max(frames, 0))); }
+
+    // Steps the world one fixed frame, then renders it; the time runs from the
+    // start of the render until the last pixel is drawn. Warm-up frames are not kept.
+    void frame(Frontend& fe, engine::World& world, bool keep) {
         fe.pump(world);
         world.step(1.0f / 60.0f);
         const std::clock_t c0 = std::clock();
-        const auto t0 = clock::now();
+        const auto t0 = std::chrono::steady_clock::now();
         fe.render(world);
         fe.renderer().finish();
-        const auto t1 = clock::now();
-        if (i >= kWarmUp) {
-            cpu += std::clock() - c0;
-            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        }
+        const auto t1 = std::chrono::steady_clock::now();
+        if (!keep) return;
+        cpu_ += std::clock() - c0;
+        ms_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        stats_ = fe.renderer().stats();
     }
-    const glm::ivec2 size = fe.drawableSize();
-    r.frames = frames;
-    r.width = size.x;
-    r.height = size.y;
-    r.stats = fe.renderer().stats();
-    std::vector<double> sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    const std::size_t n = sorted.size();
-    r.medianMs = n % 2 ? sorted[n / 2] : 0.5 * (sorted[n / 2 - 1] + sorted[n / 2]);
-    double sum = 0;
-    for (double v : sorted) sum += v;
-    r.meanMs = sum / static_cast<double>(n);
-    r.p95Ms = sorted[std::min(n - 1, static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(n))) - 1)];
-    r.maxMs = sorted.back();
-    r.minMs = sorted.front();
-    r.cpuMs = 1000.0 * static_cast<double>(cpu) / CLOCKS_PER_SEC / static_cast<double>(n);
-    return r;
+
+    BenchmarkResult result(const Frontend& fe) const {
+        BenchmarkResult r;
+        if (ms_.empty()) return r;
+        const glm::ivec2 size = fe.drawableSize();
+        r.frames = static_cast<int>(ms_.size());
+        r.width = size.x;
+        r.height = size.y;
+        r.stats = stats_;
+        std::vector<double> sorted = ms_;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t n = sorted.size();
+        r.medianMs = n % 2 ? sorted[n / 2] : 0.5 * (sorted[n / 2 - 1] + sorted[n / 2]);
+        double sum = 0;
+        for (double v : sorted) sum += v;
+        r.meanMs = sum / static_cast<double>(n);
+        r.p95Ms = sorted[std::min(n - 1, static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(n))) - 1)];
+        r.maxMs = sorted.back();
+        r.minMs = sorted.front();
+        r.cpuMs = 1000.0 * static_cast<double>(cpu_) / CLOCKS_PER_SEC / static_cast<double>(n);
+        return r;
+    }
+
+private:
+    std::vector<double> ms_;
+    std::clock_t cpu_ = 0;
+    RenderStats stats_;
+};
+
+constexpr int kWarmUp = 10;  // shaders, atlases and buffers settle
+
+}  // namespace
+
+BenchmarkResult runRenderBenchmark(Frontend& fe, engine::World& world, int frames) {
+    if (!fe.ok() || frames <= 0) return {};
+    FrameTimes times(frames);
+    for (int i = 0; i < kWarmUp + frames; ++i) times.frame(fe, world, i >= kWarmUp);
+    return times.result(fe);
 }
 
-BenchmarkResult runEmptyFrameBenchmark(Frontend& fe, int frames) {
+RenderComparison runRenderComparison(Frontend& fe, engine::World& world, int frames) {
+    if (!fe.ok() || frames <= 0) return {};
+    // Battle and empty frames take turns, so both meet the same load on the
+    // machine: measured one after the other, a change of load between the two
+    // runs moved their ratio more than any change to the renderer did.
     engine::World empty;
     empty.input().screenSize = glm::vec2(fe.drawableSize());
-    return runRenderBenchmark(fe, empty, frames);
+    FrameTimes battleTimes(frames), emptyTimes(frames);
+    for (int i = 0; i < kWarmUp + frames; ++i) {
+        battleTimes.frame(fe, world, i >= kWarmUp);
+        emptyTimes.frame(fe, empty, i >= kWarmUp);
+    }
+    return {battleTimes.result(fe), emptyTimes.result(fe)};
 }
 
 std::string formatComparison(const BenchmarkResult& battle, const BenchmarkResult& empty) {

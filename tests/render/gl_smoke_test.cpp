@@ -332,5 +332,20 @@ TEST_F(GlSmoke, TheBenchmarkBattleDrawsEverythingInFewCalls) {
     EXPECT_GT(st.uiQuads, 50 * 2);  // every enemy's bar at least
 }
 
+// The benchmark's battle and empty frames take turns: each side keeps its own
+// frames and counts, the empty one drawing nothing.
+TEST_F(GlSmoke, TheRenderComparisonTimesTheBattleAndTheEmptyFrameApart) {
+    render::buildBenchmarkBattle(world);
+    const render::RenderComparison r = render::runRenderComparison(*frontend, world, 3);
+    EXPECT_EQ(r.battle.frames, 3);
+    EXPECT_EQ(r.empty.frames, 3);
+    EXPECT_GE(r.battle.stats.meshInstances, 50);
+    EXPECT_EQ(r.empty.stats.drawCalls, 0);
+    EXPECT_EQ(r.empty.stats.uiQuads, 0);
+    EXPECT_GT(r.battle.minMs, 0.0);
+    EXPECT_GT(r.empty.minMs, 0.0);
+    EXPECT_EQ(r.battle.width, r.empty.width);
+}
+
 }  // namespace
 #endif

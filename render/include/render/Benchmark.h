@@ -37,9 +37,13 @@ BenchmarkResult runRenderBenchmark(Frontend& frontend, engine::World& world, int
 // One line: frames, size, median / mean / p95 / max / min milliseconds, processor time, draw calls, triangles.
 std::string formatBenchmark(const BenchmarkResult& result, const char* label = "render benchmark");
 
-// The floor the battle is measured against: a frame of an empty world (the
-// clear and the present, nothing drawn) at the same size in the same window.
-BenchmarkResult runEmptyFrameBenchmark(Frontend& frontend, int frames);
+// The battle and the floor it is measured against: a frame of an empty world
+// (the clear and the present, nothing drawn) at the same size in the same
+// window. The two take turns frame by frame.
+struct RenderComparison {
+    BenchmarkResult battle, empty;
+};
+RenderComparison runRenderComparison(Frontend& frontend, engine::World& world, int frames);
 // The battle line, the empty frame's line and the ratio of their medians (and of their processor times).
 std::string formatComparison(const BenchmarkResult& battle, const BenchmarkResult& empty);
 
