@@ -281,8 +281,17 @@ private:
     std::vector<PlayRecord> audioPlays_;  // capacity kept: recording allocates nothing
 
     std::vector<std::unique_ptr<GameObject>> owned_;
-    std::vector<GameObject*> order_;      // creation order
-    std::vector<Component*> components_;  // creation order; nulls compacted after destruction
+    std::vector<GameObject*> order_;  // creation order
+    // A component and what the frame loop already knows of it, side by side so
+    // that the loop passes the thousands that need nothing (started, with no
+    // Update or LateUpdate of their own) without reading the components.
+    struct ComponentSlot {
+        Component* component;
+        std::uint8_t skip;  // kSkip* bits
+    };
+    static constexpr std::uint8_t kSkipStart = 1, kSkipUpdate = 2, kSkipLateUpdate = 4;
+    void forget(const Component* c);
+    std::vector<ComponentSlot> components_;  // creation order; nulls compacted after destruction
     std::vector<Ref<GameObject>> pendingDestroy_;
     std::vector<Ref<GameObject>> objectScratch_;
     std::vector<Ref<Component>> componentScratch_;
