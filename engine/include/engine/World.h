@@ -175,6 +175,14 @@ public:
     void setGameTimePaused(bool paused) { gameTimePaused_ = paused; }
     bool gameTimePaused() const { return gameTimePaused_; }
 
+    // ---- presentation
+    // Whether frames are shown (a window or a page): false for headless runs,
+    // where work whose only product is pixels (a bar turned to the camera, a
+    // map mark, a fade) may be left out. Nothing the rules, the input or the
+    // saves read may depend on it. True unless the runner says otherwise.
+    void setDrawn(bool drawn) { drawn_ = drawn; }
+    bool drawn() const { return drawn_; }
+
     // ---- application events
     // The application went to the background (true) or came back: OnApplicationPause.
     void pause(bool paused);
@@ -323,6 +331,7 @@ private:
     bool quitting_ = false;
     bool shutDown_ = false;
     bool gameTimePaused_ = false;
+    bool drawn_ = true;
     bool framePaused_ = false;  // gameTimePaused_ as the frame under way began
     bool audioMuted_ = false;
 };
