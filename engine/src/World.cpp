@@ -128,7 +128,7 @@ std::vector<GameObject*> World::roots() const {
 // ---------------------------------------------------------------- lifecycle
 
 void World::componentAttached(Component& c) {
-    components_.push_back({&c, 0});
+    components_.push_back({&c, 0, 0});
     if (deferAwake_ > 0) {
         pendingAwake_.push_back(Ref<Component>(c));
         return;
@@ -357,9 +357,15 @@ void World::runSystems(Phase phase, float dt) {
 void World::runStarts() {
     // Start may make components; they are reached in this same pass.
     for (std::size_t i = 0; i < components_.size(); ++i) {
-        if (components_[i].skip & kSkipStart) continue;
-        Component* c = components_[i].component;
-        if (!c || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+        ComponentSlot& slot = components_[i];
+        if ((slot.skip & kSkipStart) || slot.inactiveAt == activationEpoch_) continue;
+        Component* c = slot.component;
+        if (!c) continue;
+        if (!c->isActiveAndEnabled()) {
+            slot.inactiveAt = activationEpoch_;
+            continue;
+        }
+        if (!c->awoken_) continue;
         if (!c->started_) {
             c->started_ = true;
             c->Start();
@@ -373,10 +379,15 @@ void World::runUpdates(bool late) {
     const std::uint8_t skipBit = late ? kSkipLateUpdate : kSkipUpdate;
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
-        if (components_[i].skip & skipBit) continue;
-        Component* c = components_[i].component;
-        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-        if (framePaused_ && !c->runsWhilePaused_) continue;
+        ComponentSlot& slot = components_[i];
+        if ((slot.skip & skipBit) || slot.inactiveAt == activationEpoch_) continue;
+        Component* c = slot.component;
+        if (!c) continue;
+        if (!c->isActiveAndEnabled()) {
+            slot.inactiveAt = activationEpoch_;
+            continue;
+        }
+        if (!c->started_ || (framePaused_ && !c->runsWhilePaused_)) continue;
         if (late) c->LateUpdate();
         else c->Update();
         // The default Update and LateUpdate mark themselves; such a component

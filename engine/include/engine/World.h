@@ -222,6 +222,9 @@ private:
     friend class Pool;
     void componentAttached(Component& c);
     void noteHierarchyChange() { ++hierarchyVersion_; }
+    // An object became active in the hierarchy or a component was enabled:
+    // components the frame loop found inactive are looked at again.
+    void noteActivation() { ++activationEpoch_; }
     void activated(GameObject& object);
     void deactivated(GameObject& object);
     // The components on and below the object start again at their next
@@ -234,6 +237,7 @@ private:
     bool isInvoking(const Component& owner, std::string_view name) const;
 
     std::uint64_t hierarchyVersion_ = 0;
+    std::uint32_t activationEpoch_ = 1;
     struct RoutineEntry {
         Ref<Component> owner;
         std::string name;
@@ -292,10 +296,12 @@ private:
     std::vector<GameObject*> order_;  // creation order
     // A component and what the frame loop already knows of it, side by side so
     // that the loop passes the thousands that need nothing (started, with no
-    // Update or LateUpdate of their own) without reading the components.
+    // Update or LateUpdate of their own, or inactive since nothing was last
+    // activated: hidden panels, parked pool objects) without reading them.
     struct ComponentSlot {
         Component* component;
-        std::uint8_t skip;  // kSkip* bits
+        std::uint8_t skip;             // kSkip* bits
+        std::uint32_t inactiveAt = 0;  // the activation epoch in which it was found inactive
     };
     static constexpr std::uint8_t kSkipStart = 1, kSkipUpdate = 2, kSkipLateUpdate = 4;
     void forget(const Component* c);
