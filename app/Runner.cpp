@@ -62,6 +62,7 @@ bool Runner::boot() {
     w.prefs().open(options_.dataDir + "/prefs.json", &w.log());
     const std::uint64_t seed = replay_ ? replay_->seed : options_.seed;
     w.random().reseed(seed);
+    w.setDrawn(!options_.headless);
 
     game::registerContent(w);
     // --battle walks from the home screen, so without --scene it starts there.

@@ -135,16 +135,17 @@ void Bot::observe(engine::World& world) {
             lastKill_ = now;
         }
     }
-    liveEnemies_.clear();
-    for (engine::GameObject* e : liveEnemies(world)) liveEnemies_.emplace_back(e);
     // Drops have no time limit: one that vanishes was walked into.
     for (const auto& ref : items_)
         if (!ref.get()) {
             ++stats_.pickups;
             lastKill_ = now;
         }
+    liveEnemiesAndDrops(world, enemiesSeen_, dropsSeen_);
+    liveEnemies_.clear();
+    for (engine::GameObject* e : enemiesSeen_) liveEnemies_.emplace_back(e);
     items_.clear();
-    for (engine::GameObject* d : drops(world)) items_.emplace_back(d);
+    for (engine::GameObject* d : dropsSeen_) items_.emplace_back(d);
 
     if (gm && gm->isDeath && !deathSeen_) {
         deathSeen_ = true;

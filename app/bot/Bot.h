@@ -141,7 +141,8 @@ private:
     bool leaving_ = false;
     std::vector<engine::Ref<engine::GameObject>> liveEnemies_;
     std::vector<engine::Ref<engine::GameObject>> items_;
-    engine::Ref<engine::GameObject> pursued_;  // the enemy or drop the hero walks to, and since when
+    std::vector<engine::GameObject*> enemiesSeen_, dropsSeen_;  // this frame's look, storage kept
+    engine::Ref<engine::GameObject> pursued_;                   // the enemy or drop the hero walks to, and since when
     double pursuedSince_ = 0.0;
     std::vector<engine::Ref<engine::GameObject>> ignored_;  // given up as out of reach, this battle
     // Home bookkeeping.

@@ -121,6 +121,20 @@ std::vector<engine::GameObject*> drops(engine::World& world) {
     return out;
 }
 
+void liveEnemiesAndDrops(engine::World& world, std::vector<engine::GameObject*>& enemies,
+                         std::vector<engine::GameObject*>& loot) {
+    enemies.clear();
+    loot.clear();
+    for (engine::GameObject* o : world.objects()) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        if (o->tag() == "Enemy") {
+            if (enemyAlive(*o)) enemies.push_back(o);
+        } else if (o->tag() == "Item") {
+            loot.push_back(o);
+        }
+    }
+}
+
 game::PlayerController* heroController() {
     game::GameManager* gm = game::GameManager::Instance.get();
     return gm ? gm->playerController.get() : nullptr;

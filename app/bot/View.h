@@ -36,6 +36,9 @@ bool enemyAlive(const engine::GameObject& enemy);
 // Live enemies and drops of the battle scene, in creation order.
 std::vector<engine::GameObject*> liveEnemies(engine::World& world);
 std::vector<engine::GameObject*> drops(engine::World& world);
+// Both at once, from one walk over the objects (the bot looks every frame).
+void liveEnemiesAndDrops(engine::World& world, std::vector<engine::GameObject*>& enemies,
+                         std::vector<engine::GameObject*>& loot);
 
 // The hero's controller while the hero exists, else nullptr.
 game::PlayerController* heroController();

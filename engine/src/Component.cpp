@@ -8,6 +8,11 @@ namespace engine {
 Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }
 
+void Component::setEnabled(bool on) {
+    if (on && !enabled_ && owner_) owner_->world().noteActivation();
+    enabled_ = on;
+}
+
 bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && owner_->activeInHierarchy(); }
 
 void Component::startRoutine(Routine routine, std::string name) {

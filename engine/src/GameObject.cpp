@@ -18,6 +18,7 @@ void GameObject::refreshActive() {
     const bool now = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
     if (now == activeInHierarchy_) return;  // the children agree with it already
     activeInHierarchy_ = now;
+    if (now) world_.noteActivation();
     for (Transform* c : transform_.children()) c->gameObject().refreshActive();
 }
 

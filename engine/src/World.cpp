@@ -128,7 +128,7 @@ std::vector<GameObject*> World::roots() const {
 // ---------------------------------------------------------------- lifecycle
 
 void World::componentAttached(Component& c) {
-    components_.push_back(&c);
+    components_.push_back({&c, 0, 0});
     if (deferAwake_ > 0) {
         pendingAwake_.push_back(Ref<Component>(c));
         return;
@@ -194,7 +194,15 @@ void World::deactivated(GameObject& object) {
 }
 
 void World::restart(GameObject& object) {
-    forEachBelow(object, false, [](Component& c) { c.started_ = false; });
+    std::vector<const Component*> again;
+    forEachBelow(object, false, [&](Component& c) {
+        c.started_ = false;
+        again.push_back(&c);
+    });
+    // The frame loop starts them anew: their slots stop passing them by.
+    for (ComponentSlot& s : components_)
+        if ((s.skip & kSkipStart) && std::find(again.begin(), again.end(), s.component) != again.end())
+            s.skip &= static_cast<std::uint8_t>(~kSkipStart);
 }
 
 // ---------------------------------------------------------------- routines and delayed calls
@@ -347,23 +355,46 @@ void World::runSystems(Phase phase, float dt) {
 }
 
 void World::runStarts() {
+    // Start may make components; they are reached in this same pass.
     for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && c->awoken_ && !c->started_ && c->isActiveAndEnabled()) {
+        ComponentSlot& slot = components_[i];
+        if ((slot.skip & kSkipStart) || slot.inactiveAt == activationEpoch_) continue;
+        Component* c = slot.component;
+        if (!c) continue;
+        if (!c->isActiveAndEnabled()) {
+            slot.inactiveAt = activationEpoch_;
+            continue;
+        }
+        if (!c->awoken_) continue;
+        if (!c->started_) {
             c->started_ = true;
             c->Start();
         }
+        // Start may have loaded a scene, and the list with it.
+        if (i < components_.size() && components_[i].component == c) components_[i].skip |= kSkipStart;
     }
 }
 
 void World::runUpdates(bool late) {
+    const std::uint8_t skipBit = late ? kSkipLateUpdate : kSkipUpdate;
     const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || (late ? c->noLateUpdate_ : c->noUpdate_) || !c->started_ || !c->isActiveAndEnabled()) continue;
-        if (framePaused_ && !c->runsWhilePaused_) continue;
+    for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
+        ComponentSlot& slot = components_[i];
+        if ((slot.skip & skipBit) || slot.inactiveAt == activationEpoch_) continue;
+        Component* c = slot.component;
+        if (!c) continue;
+        if (!c->isActiveAndEnabled()) {
+            slot.inactiveAt = activationEpoch_;
+            continue;
+        }
+        if (!c->started_ || (framePaused_ && !c->runsWhilePaused_)) continue;
         if (late) c->LateUpdate();
         else c->Update();
+        // The default Update and LateUpdate mark themselves; such a component
+        // is passed by from now on. The slot is checked first: a scene loaded
+        // by the call has emptied the list and freed the component.
+        if (i < components_.size() && components_[i].component == c && (late ? c->noLateUpdate_ : c->noUpdate_))
+            components_[i].skip |= skipBit;
     }
 }
 
@@ -416,7 +447,7 @@ void World::flushDestroys() {
             auto& list = owner.components_;
             for (auto it = list.begin(); it != list.end(); ++it)
                 if (it->get() == c) {
-                    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+                    forget(c);
                     list.erase(it);
                     break;
                 }
@@ -429,7 +460,14 @@ void World::flushDestroys() {
         objects.clear();
         comps.clear();
     }
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                     [](const ComponentSlot& s) { return s.component == nullptr; }),
+                      components_.end());
+}
+
+void World::forget(const Component* c) {
+    for (ComponentSlot& s : components_)
+        if (s.component == c) s.component = nullptr;
 }
 
 void World::destroyNow(GameObject& object) {
@@ -441,8 +479,7 @@ void World::destroyNow(GameObject& object) {
         c->destroyed_ = true;
         if (c->awoken_) c->OnDestroy();
     }
-    for (auto& c : object.components_)
-        std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+    for (auto& c : object.components_) forget(c.get());
     object.transform().detach();
     order_.erase(std::remove(order_.begin(), order_.end(), &object), order_.end());
     for (auto it = owned_.begin(); it != owned_.end(); ++it)
@@ -534,7 +571,7 @@ void World::loadSceneNow(std::string_view name) {
 void World::forEachComponent(const std::function<void(Component&)>& fn, bool activeOnly) {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = components_[i].component;
         if (!c || !c->awoken_ || c->destroyed_) continue;
         if (activeOnly && !c->isActiveAndEnabled()) continue;
         fn(*c);

@@ -255,7 +255,15 @@ RigPose blendPoses(const RigPose& a, const RigPose& b, float w) {
 
 // ---------------------------------------------------------------- the component
 
-void Rig::Start() { bind(); }
+void Rig::Start() {
+    // The pose is only seen: in a world that is not drawn (a headless run)
+    // the model stays at rest and the rig does no more.
+    if (!world().drawn()) {
+        setEnabled(false);
+        return;
+    }
+    bind();
+}
 
 void Rig::bind() {
     engine::Transform* model = transform().find("Model");

@@ -28,6 +28,8 @@ bool HudSeeThrough::faded(const engine::GameObject& widget) const {
 }
 
 void HudSeeThrough::Update() {
+    // A fade changes only the picture: the widgets take their taps either way.
+    if (!world().drawn()) return;
     const engine::Camera* camera = engine::Camera::main(world());
     const glm::vec2 screen = world().input().screenSize;
     std::vector<glm::vec2>& points = points_;

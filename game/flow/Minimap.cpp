@@ -90,6 +90,9 @@ void Minimap::Update() {
         dropPoints_.push_back(at);
         ++shown_.drops;
     }
+    // The drops above are what a tap on the map reaches; the rest (the
+    // fighters' marks, the goal line, the boss arrow) is only seen.
+    if (!world().drawn()) return;
     std::int64_t alive = 0;
     const glm::vec3* bossAt = nullptr;
     glm::vec3 bossPosition{0.0f};

@@ -21,6 +21,8 @@ void HealthBar::Awake() {
 }
 
 void HealthBar::Update() {
+    // Turning the bar changes only the picture: its canvas takes no taps.
+    if (!world().drawn()) return;
     if (const engine::Camera* camera = mainCamera.get()) faceAwayFromCameraForward(transform(), *camera);
 }
 

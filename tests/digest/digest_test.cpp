@@ -155,6 +155,20 @@ TEST(StoredDigests, EveryRunEndsAsItsStoredDigestsSay) {
     }
 }
 
+// Headless runs leave out what only the picture needs (the world is not
+// drawn); the same runs computing all of it, as in a window, end alike.
+TEST(StoredDigests, ADrawnRunEndsAsTheHeadlessOne) {
+    if (updating()) GTEST_SKIP();
+    const auto stored = readDigests();
+    for (const RunCase* c : {&kRuns[1], &kRuns[2], &kRuns[3]}) {
+        SCOPED_TRACE(c->name);
+        ASSERT_TRUE(stored.count(c->name));
+        const Sections got = runCase(*c, [](engine::World& w) { w.setDrawn(true); });
+        const std::string diff = firstDifference(stored.at(c->name), got);
+        EXPECT_TRUE(diff.empty()) << c->name << " drawn: " << diff;
+    }
+}
+
 // A rule changed through the seam (every piece of equipment is worth one gold
 // more) fails the home session's digests, naming the first section it hits.
 TEST(StoredDigests, AChangedRuleFailsWithTheFirstDifferingSectionNamed) {

@@ -65,6 +65,68 @@ TEST_F(Lifecycle, InactiveObjectWakesWhenShownAndSkipsUpdates) {
     EXPECT_EQ(take(), (std::vector<std::string>{"Start:C", "Update:C", "LateUpdate:C"}));
 }
 
+// The frame loop passes by components it found hidden or disabled; each way
+// of showing one again brings its updates back from the next frame on.
+TEST_F(Lifecycle, AComponentPassedByWhileHiddenComesBackHoweverItIsShown) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject&o, GameObject&hiddenParent, Probe&p)> hide, show;
+    };
+    const Case cases[] = {
+        {"its object shown", [](GameObject& o, GameObject&, Probe&) { o.setActive(false); },
+         [](GameObject& o, GameObject&, Probe&) { o.setActive(true); }},
+        {"its parent shown", [](GameObject& o, GameObject& h, Probe&) { o.transform().setParent(&h.transform()); },
+         [](GameObject&, GameObject& h, Probe&) { h.setActive(true); }},
+        {"moved from a hidden parent to the top",
+         [](GameObject& o, GameObject& h, Probe&) { o.transform().setParent(&h.transform()); },
+         [](GameObject& o, GameObject&, Probe&) { o.transform().setParent(nullptr); }},
+        {"enabled again", [](GameObject&, GameObject&, Probe& p) { p.setEnabled(false); },
+         [](GameObject&, GameObject&, Probe& p) { p.setEnabled(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& hidden = world.create("Hidden");
+        hidden.setActive(false);
+        GameObject& o = world.create("X");
+        Probe& p = o.addComponent<Probe>("X");
+        world.step(dt);
+        c.hide(o, hidden, p);
+        take();
+        for (int i = 0; i < 3; ++i) world.step(dt);
+        EXPECT_TRUE(take().empty());
+        c.show(o, hidden, p);
+        world.step(dt);
+        EXPECT_EQ(take(), (std::vector<std::string>{"Update:X", "LateUpdate:X"}));
+        world.destroy(o);
+        world.destroy(hidden);
+        world.step(dt);
+        take();
+    }
+}
+
+// Shown by an Update earlier in the same frame, a component updates in that frame.
+TEST_F(Lifecycle, AComponentShownByAnEarlierUpdateUpdatesInThatFrame) {
+    struct Shower : engine::Component {
+        GameObject* target = nullptr;
+        bool armed = false;
+        void Update() override {
+            if (armed) target->setActive(true);
+            armed = false;
+        }
+    };
+    Shower& shower = world.create("S").addComponent<Shower>();
+    GameObject& b = world.create("B");
+    b.addComponent<Probe>("B");
+    shower.target = &b;
+    world.step(dt);
+    b.setActive(false);
+    world.step(dt);
+    take();
+    shower.armed = true;
+    world.step(dt);
+    EXPECT_EQ(take(), (std::vector<std::string>{"Update:B", "LateUpdate:B"}));
+}
+
 TEST_F(Lifecycle, TemplateWakesOnceWhole) {
     engine::Prefab prefab{"T", [](GameObject& root) {
                               root.addComponent<Probe>("root");

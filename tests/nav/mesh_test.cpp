@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "NavFixture.h"
 #include "engine/nav/NavMeshSource.h"
@@ -139,6 +140,35 @@ TEST(MeshBuild, FailsCleanlyWithoutWalkableGeometry) {
     EXPECT_TRUE(nav.isOnMesh({0, 0, 0}));
     EXPECT_FALSE(nav.build(cases[0].def));
     EXPECT_FALSE(nav.isOnMesh({0, 0, 0}));
+}
+
+TEST_F(MeshQueries, RebuildOfTheSameInputsReusesTheTileAndAnswersTheSame) {
+    // The fixture built the rock's mesh once; a path, a ray and the polygon count describe it.
+    const int polygons = nav().polygonCount();
+    const std::vector<glm::vec3> path = nav().findPath({-6, 0, 0.2f}, {6, 0, 0.2f});
+    const std::optional<glm::vec3> blocked = nav().raycast({-6, 0, 0}, {6, 0, 0});
+    ASSERT_EQ(nav().stats().tilesReused, 0u);
+
+    // Another input in between: built afresh, the rock gone.
+    ASSERT_TRUE(nav().build(groundDef(false)));
+    EXPECT_EQ(nav().stats().tilesReused, 0u);
+    EXPECT_TRUE(nav().isOnMesh({0, 0, 0}));
+    // The same inputs again, twice: a copy each time, which Detour's links
+    // (written into the tile it is given) must not have touched.
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(nav().build(groundDef(true)));
+        EXPECT_EQ(nav().stats().tilesReused, static_cast<std::uint64_t>(round));
+        EXPECT_EQ(nav().polygonCount(), polygons);
+        EXPECT_FALSE(nav().isOnMesh({0, 0, 0}));
+        EXPECT_EQ(nav().findPath({-6, 0, 0.2f}, {6, 0, 0.2f}), path);
+        EXPECT_EQ(nav().raycast({-6, 0, 0}, {6, 0, 0}), blocked);
+    }
+    // An input whose obstacle lies a millimetre over is built, not reused.
+    engine::NavMeshDef moved = groundDef(false);
+    moved.geometry.addObstacleBox(glm::vec3(0.001f, 1.0f, 0.0f), glm::vec3(4.0f, 2.0f, 4.0f));
+    ASSERT_TRUE(nav().build(moved));
+    EXPECT_EQ(nav().stats().tilesReused, 2u);
 }
 
 // A scene that carries its geometry on objects, as the battle scene does.

@@ -175,6 +175,14 @@ public:
     void setGameTimePaused(bool paused) { gameTimePaused_ = paused; }
     bool gameTimePaused() const { return gameTimePaused_; }
 
+    // ---- presentation
+    // Whether frames are shown (a window or a page): false for headless runs,
+    // where work whose only product is pixels (a bar turned to the camera, a
+    // map mark, a fade) may be left out. Nothing the rules, the input or the
+    // saves read may depend on it. True unless the runner says otherwise.
+    void setDrawn(bool drawn) { drawn_ = drawn; }
+    bool drawn() const { return drawn_; }
+
     // ---- application events
     // The application went to the background (true) or came back: OnApplicationPause.
     void pause(bool paused);
@@ -214,6 +222,9 @@ private:
     friend class Pool;
     void componentAttached(Component& c);
     void noteHierarchyChange() { ++hierarchyVersion_; }
+    // An object became active in the hierarchy or a component was enabled:
+    // components the frame loop found inactive are looked at again.
+    void noteActivation() { ++activationEpoch_; }
     void activated(GameObject& object);
     void deactivated(GameObject& object);
     // The components on and below the object start again at their next
@@ -226,6 +237,7 @@ private:
     bool isInvoking(const Component& owner, std::string_view name) const;
 
     std::uint64_t hierarchyVersion_ = 0;
+    std::uint32_t activationEpoch_ = 1;
     struct RoutineEntry {
         Ref<Component> owner;
         std::string name;
@@ -281,8 +293,19 @@ private:
     std::vector<PlayRecord> audioPlays_;  // capacity kept: recording allocates nothing
 
     std::vector<std::unique_ptr<GameObject>> owned_;
-    std::vector<GameObject*> order_;      // creation order
-    std::vector<Component*> components_;  // creation order; nulls compacted after destruction
+    std::vector<GameObject*> order_;  // creation order
+    // A component and what the frame loop already knows of it, side by side so
+    // that the loop passes the thousands that need nothing (started, with no
+    // Update or LateUpdate of their own, or inactive since nothing was last
+    // activated: hidden panels, parked pool objects) without reading them.
+    struct ComponentSlot {
+        Component* component;
+        std::uint8_t skip;             // kSkip* bits
+        std::uint32_t inactiveAt = 0;  // the activation epoch in which it was found inactive
+    };
+    static constexpr std::uint8_t kSkipStart = 1, kSkipUpdate = 2, kSkipLateUpdate = 4;
+    void forget(const Component* c);
+    std::vector<ComponentSlot> components_;  // creation order; nulls compacted after destruction
     std::vector<Ref<GameObject>> pendingDestroy_;
     std::vector<Ref<GameObject>> objectScratch_;
     std::vector<Ref<Component>> componentScratch_;
@@ -314,6 +337,7 @@ private:
     bool quitting_ = false;
     bool shutDown_ = false;
     bool gameTimePaused_ = false;
+    bool drawn_ = true;
     bool framePaused_ = false;  // gameTimePaused_ as the frame under way began
     bool audioMuted_ = false;
 };

@@ -1,9 +1,12 @@
 #include "nav/NavBuild.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
@@ -38,6 +41,55 @@ struct FreePolyMesh {
 struct FreeDetail {
     void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
 };
+
+template <typename T>
+void appendBytes(std::string& key, const T* p, std::size_t n) {
+    key.append(reinterpret_cast<const char*>(p), n * sizeof(T));
+}
+template <typename T>
+void appendValue(std::string& key, const T& v) {
+    appendBytes(key, &v, 1);
+}
+template <typename T>
+void appendArray(std::string& key, const std::vector<T>& v) {
+    appendValue(key, v.size());
+    appendBytes(key, v.data(), v.size());
+}
+
+// Every input buildTile reads, as raw bytes, field by field (no padding).
+std::string cacheKey(const NavMeshSettings& s, const NavGeometry& g) {
+    std::string key;
+    for (float f :
+         {s.cellSize, s.cellHeight, s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.regionMinSize,
+          s.regionMergeSize, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance, s.detailSampleMaxError})
+        appendValue(key, f);
+    appendValue(key, s.vertsPerPoly);
+    appendValue(key, static_cast<int>(s.partition));
+    appendArray(key, g.vertices());
+    appendArray(key, g.triangles());
+    appendArray(key, g.areas());
+    appendValue(key, g.obstacles().size());
+    for (const NavGeometry::Obstacle& o : g.obstacles()) {
+        appendArray(key, o.footprint);
+        appendValue(key, o.ymin);
+        appendValue(key, o.ymax);
+    }
+    return key;
+}
+
+TileData copyOf(const std::vector<unsigned char>& tile, int polygons) {
+    TileData t;
+    t.data = static_cast<unsigned char*>(dtAlloc(tile.size(), DT_ALLOC_PERM));
+    if (!t.data) {
+        t.error = "out of memory for the tile";
+        return t;
+    }
+    std::memcpy(t.data, tile.data(), tile.size());
+    t.size = static_cast<int>(tile.size());
+    t.polygons = polygons;
+    t.reused = true;
+    return t;
+}
 
 TileData fail(std::string why, const BuildContext& ctx) {
     TileData t;
@@ -178,6 +230,21 @@ TileData buildTile(const NavMeshSettings& s, const NavGeometry& g) {
     if (!dtCreateNavMeshData(&params, &out.data, &out.size)) return fail("Detour refused the polygon mesh", ctx);
     out.polygons = pmesh->npolys;
     return out;
+}
+
+TileData TileCache::build(const NavMeshSettings& settings, const NavGeometry& geometry) {
+    std::string key = cacheKey(settings, geometry);
+    auto hit = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == key; });
+    if (hit != entries_.end()) {
+        std::rotate(hit, hit + 1, entries_.end());
+        return copyOf(entries_.back().tile, entries_.back().polygons);
+    }
+    TileData built = buildTile(settings, geometry);
+    if (!built.data) return built;
+    if (entries_.size() == kEntries) entries_.erase(entries_.begin());
+    entries_.push_back(
+        {std::move(key), std::vector<unsigned char>(built.data, built.data + built.size), built.polygons});
+    return built;
 }
 
 }  // namespace engine::nav_detail

@@ -76,6 +76,7 @@ struct NavMesh::Impl {
     std::size_t onCrowd = 0;
     Stats stats;
     bool fullLogged = false;
+    nav_detail::TileCache tiles;
     // Scratch for path lengths, so reading remainingDistance never allocates.
     mutable std::array<float, 3 * (kMaxPathPolys + 2)> straight{};
     mutable std::array<unsigned char, kMaxPathPolys + 2> straightFlags{};
@@ -178,7 +179,7 @@ bool NavMesh::build(const NavMeshDef& def) {
     clear();
     m.settings = def.settings;
 
-    nav_detail::TileData tile = nav_detail::buildTile(def.settings, def.geometry);
+    nav_detail::TileData tile = m.tiles.build(def.settings, def.geometry);
     if (!tile.data) {
         world_.log().error("NavMesh: build failed: " + tile.error + "; agents stay off the mesh");
         return false;
@@ -204,6 +205,7 @@ bool NavMesh::build(const NavMeshDef& def) {
         m.crowd->setObstacleAvoidanceParams(band, &p);
     }
     m.polygons = tile.polygons;
+    if (tile.reused) ++m.stats.tilesReused;
     ++m.generation;
     m.fullLogged = false;
 

@@ -118,6 +118,8 @@ void EventSystem::faceCameras() {
     const Camera* cam = nullptr;
     for (Canvas* c : canvases()) {
         if (!c->isWorldSpace() || !c->faceCamera || !c->isActiveAndEnabled()) continue;
+        // Unseen, a canvas that takes no taps need not turn.
+        if (!world_.drawn() && !c->raycastable()) continue;
         if (!cam && !(cam = Camera::main(world_))) return;  // looked up only when a canvas needs it
         c->transform().setRotation(cam->transform().rotation());
     }

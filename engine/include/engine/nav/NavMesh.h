@@ -159,6 +159,7 @@ public:
         std::uint64_t pathRequests = 0;  // full plans handed to the crowd
         std::uint64_t targetMoves = 0;   // destinations moved along the surface, without a plan
         std::uint64_t sameTarget = 0;    // setDestination calls that changed nothing
+        std::uint64_t tilesReused = 0;   // builds answered by an earlier build of the same inputs
     };
     const Stats& stats() const;
 
