@@ -127,8 +127,14 @@ std::vector<GameObject*> World::roots() const {
 
 // ---------------------------------------------------------------- lifecycle
 
+namespace {
+constexpr std::uint8_t kNeedsStart = 1, kMayUpdate = 2, kMayLateUpdate = 4;
+}  // namespace
+
 void World::componentAttached(Component& c) {
+    c.slot_ = static_cast<std::uint32_t>(components_.size());
     components_.push_back(&c);
+    frameWork_.push_back(kNeedsStart | kMayUpdate | kMayLateUpdate);
     if (deferAwake_ > 0) {
         pendingAwake_.push_back(Ref<Component>(c));
         return;
@@ -194,7 +200,17 @@ void World::deactivated(GameObject& object) {
 }
 
 void World::restart(GameObject& object) {
-    forEachBelow(object, false, [](Component& c) { c.started_ = false; });
+    forEachBelow(object, false, [this](Component& c) {
+        c.started_ = false;
+        if (c.slot_ < components_.size() && components_[c.slot_] == &c) frameWork_[c.slot_] |= kNeedsStart;
+    });
+}
+
+void World::unlist(Component& c) {
+    if (c.slot_ >= components_.size() || components_[c.slot_] != &c) return;
+    components_[c.slot_] = nullptr;
+    frameWork_[c.slot_] = 0;
+    componentsNulled_ = true;
 }
 
 // ---------------------------------------------------------------- routines and delayed calls
@@ -346,21 +362,38 @@ void World::runSystems(Phase phase, float dt) {
     if (runningSystems_ == 0) tidySystems();
 }
 
+// Both walk the list by index: a Start or an Update may add components (at the
+// end). A flag of frameWork_ is cleared only once what it stands for is over
+// for good (started, or the default Update met), and restart sets kNeedsStart
+// again, so skipping an entry whose flag is clear skips what the full test
+// would have skipped.
 void World::runStarts() {
     for (std::size_t i = 0; i < components_.size(); ++i) {
+        if (!(frameWork_[i] & kNeedsStart)) continue;
         Component* c = components_[i];
-        if (c && c->awoken_ && !c->started_ && c->isActiveAndEnabled()) {
+        if (!c || c->started_) {
+            frameWork_[i] &= static_cast<std::uint8_t>(~kNeedsStart);
+            continue;
+        }
+        if (c->awoken_ && c->isActiveAndEnabled()) {
             c->started_ = true;
+            frameWork_[i] &= static_cast<std::uint8_t>(~kNeedsStart);
             c->Start();
         }
     }
 }
 
 void World::runUpdates(bool late) {
+    const std::uint8_t work = late ? kMayLateUpdate : kMayUpdate;
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (!(frameWork_[i] & work)) continue;
         Component* c = components_[i];
-        if (!c || (late ? c->noLateUpdate_ : c->noUpdate_) || !c->started_ || !c->isActiveAndEnabled()) continue;
+        if (!c || (late ? c->noLateUpdate_ : c->noUpdate_)) {
+            frameWork_[i] &= static_cast<std::uint8_t>(~work);
+            continue;
+        }
+        if (!c->started_ || !c->isActiveAndEnabled()) continue;
         if (framePaused_ && !c->runsWhilePaused_) continue;
         if (late) c->LateUpdate();
         else c->Update();
@@ -416,7 +449,7 @@ void World::flushDestroys() {
             auto& list = owner.components_;
             for (auto it = list.begin(); it != list.end(); ++it)
                 if (it->get() == c) {
-                    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+                    unlist(*c);
                     list.erase(it);
                     break;
                 }
@@ -429,7 +462,19 @@ void World::flushDestroys() {
         objects.clear();
         comps.clear();
     }
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    if (!componentsNulled_) return;
+    componentsNulled_ = false;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c) continue;
+        c->slot_ = static_cast<std::uint32_t>(n);
+        components_[n] = c;
+        frameWork_[n] = frameWork_[i];
+        ++n;
+    }
+    components_.resize(n);
+    frameWork_.resize(n);
 }
 
 void World::destroyNow(GameObject& object) {
@@ -441,8 +486,7 @@ void World::destroyNow(GameObject& object) {
         c->destroyed_ = true;
         if (c->awoken_) c->OnDestroy();
     }
-    for (auto& c : object.components_)
-        std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+    for (auto& c : object.components_) unlist(*c);
     object.transform().detach();
     order_.erase(std::remove(order_.begin(), order_.end(), &object), order_.end());
     for (auto it = owned_.begin(); it != owned_.end(); ++it)

@@ -264,6 +264,8 @@ private:
     void tidySystems();
     void flushDestroys();
     void destroyNow(GameObject& object);
+    // Takes a component out of components_ (its entry becomes null until the list is packed).
+    void unlist(Component& c);
     void advanceLoads();
     void switchScene(const std::string& name);
     void buildScene(const std::string& name);
@@ -283,6 +285,12 @@ private:
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> order_;      // creation order
     std::vector<Component*> components_;  // creation order; nulls compacted after destruction
+    // Beside each entry of components_: what the frame may still have to do
+    // with it (kNeedsStart, kMayUpdate, kMayLateUpdate). A battle holds tens
+    // of thousands of components, most of which never start again nor have
+    // an Update; the frame reads these bytes instead of every component.
+    std::vector<std::uint8_t> frameWork_;
+    bool componentsNulled_ = false;  // some entry of components_ is null
     std::vector<Ref<GameObject>> pendingDestroy_;
     std::vector<Ref<GameObject>> objectScratch_;
     std::vector<Ref<Component>> componentScratch_;
