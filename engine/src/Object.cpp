@@ -7,9 +7,14 @@ namespace {
 
 // One registry for the process: the engine runs on one thread. Slot 0 is
 // never used, so a default Ref (slot 0) never resolves.
+// A slot's object and generation sit side by side, so resolving a Ref reads
+// one place in memory (a battle resolves thousands a frame).
+struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 0;
+};
 struct Registry {
-    std::vector<Object*> objects{nullptr};
-    std::vector<std::uint32_t> generations{0};
+    std::vector<Slot> slots{Slot{}};
     std::vector<std::uint32_t> freeSlots;
     std::size_t live = 0;
 };
@@ -27,28 +32,28 @@ Object::Object() {
         slot_ = r.freeSlots.back();
         r.freeSlots.pop_back();
     } else {
-        slot_ = static_cast<std::uint32_t>(r.objects.size());
-        r.objects.push_back(nullptr);
-        r.generations.push_back(0);
+        slot_ = static_cast<std::uint32_t>(r.slots.size());
+        r.slots.emplace_back();
     }
-    generation_ = ++r.generations[slot_];
-    r.objects[slot_] = this;
+    generation_ = ++r.slots[slot_].generation;
+    r.slots[slot_].object = this;
     ++r.live;
 }
 
 Object::~Object() {
     Registry& r = registry();
-    assert(r.objects[slot_] == this);
-    r.objects[slot_] = nullptr;
-    ++r.generations[slot_];  // every outstanding Ref now misses
+    assert(r.slots[slot_].object == this);
+    r.slots[slot_].object = nullptr;
+    ++r.slots[slot_].generation;  // every outstanding Ref now misses
     r.freeSlots.push_back(slot_);
     --r.live;
 }
 
 Object* Object::resolve(std::uint32_t slot, std::uint32_t generation) {
     const Registry& r = registry();
-    if (slot == 0 || slot >= r.objects.size() || r.generations[slot] != generation) return nullptr;
-    return r.objects[slot];
+    if (slot == 0 || slot >= r.slots.size()) return nullptr;
+    const Slot& s = r.slots[slot];
+    return s.generation == generation ? s.object : nullptr;
 }
 
 std::size_t Object::liveCount() { return registry().live; }

@@ -128,6 +128,7 @@ std::vector<GameObject*> World::roots() const {
 // ---------------------------------------------------------------- lifecycle
 
 void World::componentAttached(Component& c) {
+    c.slot_ = static_cast<std::uint32_t>(components_.size());
     components_.push_back({&c, 0, 0});
     if (deferAwake_ > 0) {
         pendingAwake_.push_back(Ref<Component>(c));
@@ -194,15 +195,18 @@ void World::deactivated(GameObject& object) {
 }
 
 void World::restart(GameObject& object) {
-    std::vector<const Component*> again;
-    forEachBelow(object, false, [&](Component& c) {
-        c.started_ = false;
-        again.push_back(&c);
-    });
     // The frame loop starts them anew: their slots stop passing them by.
-    for (ComponentSlot& s : components_)
-        if ((s.skip & kSkipStart) && std::find(again.begin(), again.end(), s.component) != again.end())
-            s.skip &= static_cast<std::uint8_t>(~kSkipStart);
+    forEachBelow(object, false, [this](Component& c) {
+        c.started_ = false;
+        if (c.slot_ < components_.size() && components_[c.slot_].component == &c)
+            components_[c.slot_].skip &= static_cast<std::uint8_t>(~kSkipStart);
+    });
+}
+
+void World::forget(const Component& c) {
+    if (c.slot_ >= components_.size() || components_[c.slot_].component != &c) return;
+    components_[c.slot_].component = nullptr;
+    componentsNulled_ = true;
 }
 
 // ---------------------------------------------------------------- routines and delayed calls
@@ -447,7 +451,7 @@ void World::flushDestroys() {
             auto& list = owner.components_;
             for (auto it = list.begin(); it != list.end(); ++it)
                 if (it->get() == c) {
-                    forget(c);
+                    forget(*c);
                     list.erase(it);
                     break;
                 }
@@ -460,14 +464,15 @@ void World::flushDestroys() {
         objects.clear();
         comps.clear();
     }
-    components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                     [](const ComponentSlot& s) { return s.component == nullptr; }),
-                      components_.end());
-}
-
-void World::forget(const Component* c) {
-    for (ComponentSlot& s : components_)
-        if (s.component == c) s.component = nullptr;
+    if (!componentsNulled_) return;
+    componentsNulled_ = false;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        if (!components_[i].component) continue;
+        components_[i].component->slot_ = static_cast<std::uint32_t>(n);
+        components_[n++] = components_[i];
+    }
+    components_.resize(n);
 }
 
 void World::destroyNow(GameObject& object) {
@@ -479,7 +484,7 @@ void World::destroyNow(GameObject& object) {
         c->destroyed_ = true;
         if (c->awoken_) c->OnDestroy();
     }
-    for (auto& c : object.components_) forget(c.get());
+    for (auto& c : object.components_) forget(*c);
     object.transform().detach();
     order_.erase(std::remove(order_.begin(), order_.end(), &object), order_.end());
     for (auto it = owned_.begin(); it != owned_.end(); ++it)

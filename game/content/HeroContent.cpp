@@ -158,7 +158,7 @@ PrefabPtr heroPrefab(std::shared_ptr<HeroAssets> a) {
                    auto& box = o.addComponent<engine::BoxCollider>();
                    box.size = {0.7f, 1.8f, 0.6f};
                    box.center = {0, 0.9f, 0};
-                   box.layer = kHeroLayer;
+                   box.setLayer(kHeroLayer);
                    o.addComponent<engine::NavMeshAgent>(heroAgent());
                    o.addComponent<engine::Animator>(a->controller);
                    attachRig(o);

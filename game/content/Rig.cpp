@@ -307,8 +307,10 @@ void Rig::bind() {
         engine::GameObject& stars = w.create("DizzyStars", model);
         const glm::vec3 top = head_.object ? head_.restPosition : glm::vec3(0.0f, 1.6f, 0.0f);
         stars.transform().setLocalPosition(top + glm::vec3(0.0f, 0.45f, 0.0f));
-        stars.addComponent<engine::MeshRenderer>(starsMesh()).visible = false;
+        auto& starsRenderer = stars.addComponent<engine::MeshRenderer>(starsMesh());
+        starsRenderer.visible = false;
         stars_ = &stars;
+        starsRenderer_ = &starsRenderer;
     }
     // The flash takes every renderer of the model; room for them now (and for
     // the parts of a sword and a shield put in the hands later) keeps a blow
@@ -401,9 +403,10 @@ void Rig::effects(const RigPose& p, RigMotion motion) {
             critical ? glm::vec4(1.0f, 0.82f, 0.35f, 0.9f * p.trail) : glm::vec4(0.85f, 0.93f, 1.0f, 0.65f * p.trail);
         if (engine::GameObject* t = trail_.get()) t->transform().setLocalScale(glm::vec3(critical ? 1.3f : 1.0f));
     }
-    if (engine::GameObject* s = stars_.get()) {
-        if (auto* r = s->getComponent<engine::MeshRenderer>()) r->visible = p.dizzy > 0.05f;
-        s->transform().setLocalEulerAngles({0.0f, std::fmod(time_ * 300.0f, 360.0f), 0.0f});
+    if (engine::MeshRenderer* r = starsRenderer_.get()) {
+        r->visible = p.dizzy > 0.05f;
+        // The circling follows the clock alone, so hidden stars need not turn.
+        if (r->visible) r->transform().setLocalEulerAngles({0.0f, std::fmod(time_ * 300.0f, 360.0f), 0.0f});
     }
 }
 

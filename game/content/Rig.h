@@ -101,7 +101,7 @@ private:
     engine::Ref<engine::Animator> animator_;
     Part model_, head_, armL_, armR_, legL_, legR_, weapon_;
     engine::Ref<engine::GameObject> trail_, stars_;
-    engine::Ref<engine::MeshRenderer> trailRenderer_;
+    engine::Ref<engine::MeshRenderer> trailRenderer_, starsRenderer_;
     std::vector<Tinted> tinted_;
     bool tintActive_ = false;
     float scale_ = 1.0f;

@@ -155,12 +155,12 @@ void EnemyController::EnemyStateChange() {
         DeathSteps();
     } else if (FindPlayer()) {
         enemyStates = EnemyStates::CHASE;
-        Chase逻辑();
+        Chase逻辑(true);
     } else {
         switch (enemyStates) {
             case EnemyStates::GURD: GURD逻辑(); break;
             case EnemyStates::PATROL: Patrol逻辑(); break;
-            case EnemyStates::CHASE: Chase逻辑(); break;
+            case EnemyStates::CHASE: Chase逻辑(false); break;
             case EnemyStates::DEATH: DeathSteps(); break;
         }
     }
@@ -244,9 +244,9 @@ void EnemyController::PatrolPoint() {
 
 // ---------------------------------------------------------------- chase and attack
 
-void EnemyController::Chase逻辑() {
+void EnemyController::Chase逻辑(bool seen) {
     engine::NavMeshAgent* a = Agent();
-    if (FindPlayer()) {
+    if (seen) {
         baseLookAtTime = kLookAtTime;
         isPatrol_Walk = false;
         isChase_Run = true;

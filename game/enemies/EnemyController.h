@@ -128,7 +128,8 @@ public:
     // Draws a patrol point on the mesh near the start point (or stays put).
     void PatrolPoint();
     // Runs to a seen hero, or stands searching for a lost one; then the attack decision.
-    void Chase逻辑();
+    // `seen` is this frame's FindPlayer answer: nothing moves between the two, so it is not asked twice.
+    void Chase逻辑(bool seen);
     // The hero inside the sight sphere: targetGo and true; else none and false.
     bool FindPlayer();
     // In range: stand, and start a swing when the cool-down is below 0.

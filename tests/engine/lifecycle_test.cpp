@@ -165,6 +165,53 @@ TEST_F(Lifecycle, DestroyIsDeferredAndHandlesGoAbsent) {
     EXPECT_EQ(world.find("B"), nullptr);
 }
 
+// Starts, and has no Update of its own: the frame stops looking at it once started.
+struct StartOnly : engine::Component {
+    std::string id;
+    explicit StartOnly(std::string i) : id(std::move(i)) {}
+    void Start() override {
+        if (gTrace) gTrace->push_back("Start:" + id);
+    }
+};
+
+// Makes a probe on its first Update: the new one starts next frame, not in this one's loop.
+struct Maker : Probe {
+    using Probe::Probe;
+    bool made = false;
+    void Update() override {
+        Probe::Update();
+        if (!made) world().create("Made").addComponent<Probe>("M");
+        made = true;
+    }
+};
+
+TEST_F(Lifecycle, UpdateOrderSurvivesPackingRestartsAndComponentsMadeMidFrame) {
+    world.create("A").addComponent<Probe>("A");
+    GameObject& b = world.create("B");
+    b.addComponent<Probe>("B");
+    GameObject& s = world.create("S");
+    s.addComponent<StartOnly>("S");
+    world.create("C").addComponent<Maker>("C");
+    world.step(dt);
+    using Trace = std::vector<std::string>;
+    EXPECT_EQ(take(), (Trace{"Awake:A", "Awake:B", "Awake:C", "Start:A", "Start:B", "Start:S", "Start:C", "Update:A",
+                             "Update:B", "Update:C", "Awake:M", "LateUpdate:A", "LateUpdate:B", "LateUpdate:C"}));
+    world.destroy(b);  // its entry is packed away at the end of the frame
+    world.step(dt);
+    EXPECT_EQ(take(), (Trace{"Start:M", "Update:A", "Update:B", "Update:C", "Update:M", "LateUpdate:A", "LateUpdate:B",
+                             "LateUpdate:C", "LateUpdate:M", "Destroy:B"}));
+    // Shown again under a new parent: nothing starts twice; a new one joins the end.
+    s.setActive(false);
+    s.setActive(true);
+    world.create("D").addComponent<Probe>("D");
+    world.step(dt);
+    EXPECT_EQ(take(), (Trace{"Awake:D", "Start:D", "Update:A", "Update:C", "Update:M", "Update:D", "LateUpdate:A",
+                             "LateUpdate:C", "LateUpdate:M", "LateUpdate:D"}));
+    world.step(dt);
+    EXPECT_EQ(take(), (Trace{"Update:A", "Update:C", "Update:M", "Update:D", "LateUpdate:A", "LateUpdate:C",
+                             "LateUpdate:M", "LateUpdate:D"}));
+}
+
 TEST_F(Lifecycle, DelayedDestroyHappensAtItsTime) {
     GameObject& a = world.create("A");
     engine::Ref<GameObject> ra(a);

@@ -74,6 +74,29 @@ TEST_F(PoolTest, AReleasedObjectIsParkedThenComesBackPlacedShownAndStartedAgain)
     EXPECT_EQ(s->starts, 2) << "its first frame begins again";
 }
 
+// Only a Start: once started, the frame no longer looks at it, until the pool brings it back.
+struct Mark : engine::Component {
+    int starts = 0;
+    void Start() override { ++starts; }
+};
+
+TEST_F(PoolTest, AComponentWithoutUpdateStartsAgainEachTimeItComesBack) {
+    const Prefab marked{"Marked", [](GameObject& o) { o.addComponent<Mark>(); }};
+    GameObject& first = pool.spawn(marked, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    Mark* m = first.getComponent<Mark>();
+    ASSERT_NE(m, nullptr);
+    for (int use = 1; use <= 3; ++use) {
+        steps(3);
+        EXPECT_EQ(m->starts, use);
+        pool.release(first, 0.0f);
+        steps(2);
+        ASSERT_EQ(pool.idle(marked), 1u);
+        EXPECT_EQ(&pool.spawn(marked, {1, 0, 0}, glm::quat(1, 0, 0, 0)), &first);
+    }
+    steps(1);
+    EXPECT_EQ(m->starts, 4);
+}
+
 TEST_F(PoolTest, ALocalSpawnTakesTheTemplatesOwnPlaceUnderTheParent) {
     GameObject& holder = world.create("Holder");
     holder.transform().setPosition({0, 0, 7});

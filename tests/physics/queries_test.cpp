@@ -122,12 +122,66 @@ TEST_F(PhysicsWorld, RaysCanSkipTriggersAndStopAtMaxDistance) {
 }
 
 TEST_F(PhysicsWorld, LayerMaskSelectsColliders) {
-    box("Low", {0, 0, 5}, {1, 1, 1}).layer = 2;
-    box("High", {0, 0, 8}, {1, 1, 1}).layer = 5;
+    box("Low", {0, 0, 5}, {1, 1, 1}).setLayer(2);
+    box("High", {0, 0, 8}, {1, 1, 1}).setLayer(5);
     const Ray ray{{0, 0, 0}, {0, 0, 1}};
     EXPECT_EQ(nearest(ray), "Low");
     EXPECT_EQ(nearest(ray, Physics::kInfinity, {1u << 5, QueryTriggers::Collide}), "High");
     EXPECT_EQ(namesIn({0, 0, 6.5f}, 2.0f, {1u << 2, QueryTriggers::Collide}), Names{"Low"});
+}
+
+TEST_F(PhysicsWorld, ThinLayerQueriesFollowLayerChangesDestructionAndPacking) {
+    // A crowd on layer 0 around a few bodies of layer 3: a layer-3 query is
+    // answered from that layer's members, and must say what the grid says.
+    std::vector<BoxCollider*> crowd;
+    for (int i = 0; i < 200; ++i)
+        crowd.push_back(&box("C" + std::to_string(i), {float(i % 20), 0, float(i / 20)}, {1, 1, 1}));
+    BoxCollider& hero = box("Hero", {5, 0, 5}, {1, 2, 1});
+    hero.setLayer(3);
+    BoxCollider& far = box("Far", {60, 0, 60}, {1, 1, 1});
+    far.setLayer(3);
+    const QueryFilter three{1u << 3, QueryTriggers::Collide};
+    // The same answer as every layer's, kept to layer 3.
+    auto byGrid = [&](glm::vec3 at, float r) {
+        Names names;
+        for (Collider* c : physics.overlapSphere(at, r))
+            if (c->layer() == 3) names.push_back(c->gameObject().name());
+        return names;
+    };
+    struct Case {
+        glm::vec3 at;
+        float r;
+        Names expected;
+    };
+    const Case cases[] = {
+        {{5, 0, 5}, 0.1f, {"Hero"}},           {{8, 0, 5}, 2.4f, {}},  // 2.5 from the hero's side
+        {{8, 0, 5}, 2.6f, {"Hero"}},           {{9, 0, 9}, 3.0f, {}},
+        {{30, 0, 30}, 50.0f, {"Hero", "Far"}}, {{60, 0, 61}, 0.6f, {"Far"}},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(namesIn(k.at, k.r, three), k.expected) << k.at.x << "," << k.at.z << " r " << k.r;
+        EXPECT_EQ(byGrid(k.at, k.r), k.expected) << k.at.x << "," << k.at.z << " r " << k.r;
+    }
+    // A crowd member joins layer 3 and the hero leaves it: at once, without a frame.
+    crowd[55]->setLayer(3);
+    hero.setLayer(0);
+    EXPECT_EQ(namesIn({15, 0, 2}, 1.0f, three), Names{"C55"});
+    EXPECT_EQ(namesIn({5, 0, 5}, 0.1f, three), Names{});
+    // Switched off, then destroyed: gone from the layer's answer.
+    crowd[55]->setEnabled(false);
+    EXPECT_EQ(namesIn({15, 0, 2}, 1.0f, three), Names{});
+    crowd[55]->setEnabled(true);
+    // Most of the crowd destroyed: the service packs its tables and renumbers them.
+    for (int i = 0; i < 200; ++i)
+        if (i != 55 && i % 4) world.destroy(crowd[std::size_t(i)]->gameObject());
+    step();
+    step();
+    hero.setLayer(3);
+    EXPECT_EQ(namesIn({30, 0, 30}, 50.0f, three), (Names{"C55", "Hero", "Far"}));
+    EXPECT_EQ(namesIn({30, 0, 30}, 50.0f, three), byGrid({30, 0, 30}, 50.0f));
+    world.destroy(crowd[55]->gameObject());
+    step();
+    EXPECT_EQ(namesIn({30, 0, 30}, 50.0f, three), (Names{"Hero", "Far"}));
 }
 
 TEST_F(PhysicsWorld, EqualDistancesGoByCreationOrder) {

@@ -7,6 +7,7 @@
 // and OnDestroy. While the world's game time is paused only components that
 // run while paused get Update and LateUpdate (the UI of a pause panel).
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -89,6 +90,7 @@ private:
     bool runsWhilePaused_ = false;
     bool noUpdate_ = false;      // Update is the default one
     bool noLateUpdate_ = false;  // LateUpdate is the default one
+    std::uint32_t slot_ = 0;     // its index in the world's component list
     std::map<std::string, std::function<void()>, std::less<>> operations_;
 };
 

@@ -276,6 +276,8 @@ private:
     void tidySystems();
     void flushDestroys();
     void destroyNow(GameObject& object);
+    // Takes a component out of components_ (its entry becomes null until the list is packed).
+    void unlist(Component& c);
     void advanceLoads();
     void switchScene(const std::string& name);
     void buildScene(const std::string& name);
@@ -304,8 +306,9 @@ private:
         std::uint32_t inactiveAt = 0;  // the activation epoch in which it was found inactive
     };
     static constexpr std::uint8_t kSkipStart = 1, kSkipUpdate = 2, kSkipLateUpdate = 4;
-    void forget(const Component* c);
+    void forget(const Component& c);         // its slot emptied, the list packed at the next flush
     std::vector<ComponentSlot> components_;  // creation order; nulls compacted after destruction
+    bool componentsNulled_ = false;          // some slot of components_ is empty
     std::vector<Ref<GameObject>> pendingDestroy_;
     std::vector<Ref<GameObject>> objectScratch_;
     std::vector<Ref<Component>> componentScratch_;

@@ -17,6 +17,13 @@ void Collider::setEnabled(bool on) {
         if (Physics* physics = world().findService<Physics>()) physics->refresh(*this);
 }
 
+void Collider::setLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    if (proxy_ != kNoProxy)
+        if (Physics* physics = world().findService<Physics>()) physics->relayer(*this);
+}
+
 const std::string& Collider::tag() const { return gameObject().tag(); }
 bool Collider::compareTag(std::string_view tag) const { return gameObject().compareTag(tag); }
 

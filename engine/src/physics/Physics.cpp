@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -34,6 +35,7 @@ struct Physics::Impl {
         glm::vec4 params{0.0f};
         CellRange cells;
         Place place = Place::None;
+        int layer = -1;  // the layer list it is filed in, -1 for none
         bool warnedNonFinite = false;
     };
     // A trigger and another collider overlapping it, by creation number.
@@ -53,6 +55,9 @@ struct Physics::Impl {
     static constexpr std::uint32_t kNone = 0xffffffffu;
     // Compaction runs when at least this many slots, and half of all, are free.
     static constexpr std::size_t kCompactMin = 64;
+    // A query whose layers hold at most 1/kFewFiled of all colliders tests
+    // their members instead of walking the grid.
+    static constexpr std::size_t kFewFiled = 8;
 
     World& world;
     Grid grid;
@@ -62,6 +67,9 @@ struct Physics::Impl {
     std::vector<Collider*> colliders;  // null: free slot
     std::vector<Cold> cold;
     std::vector<std::uint32_t> large;  // proxies too big for cells
+    // Every proxy by its collider's layer, in index order: a sight check for a
+    // layer of one body looks at that body, not at the crowd in its cells.
+    std::array<std::vector<std::uint32_t>, 32> byLayer;
     // Colliders registered since the last sync: read again at the next query,
     // since their size and place are usually set right after they wake.
     std::vector<std::uint32_t> fresh;
@@ -94,11 +102,14 @@ struct Physics::Impl {
         cold.back().ref = Ref<Collider>(c);
         cold.back().seq = nextSeq++;
         ++registered;
-        return std::uint32_t(colliders.size() - 1);
+        const auto i = std::uint32_t(colliders.size() - 1);
+        file(i, c.layer());
+        return i;
     }
 
     void release(std::uint32_t i) {
         unplace(i);
+        unfile(i);
         colliders[i] = nullptr;
         cold[i] = Cold{};
         --registered;
@@ -118,6 +129,12 @@ struct Physics::Impl {
             colliders[n]->proxy_ = n;
             ++n;
         }
+        for (auto& members : byLayer) members.clear();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const int layer = cold[i].layer;
+            cold[i].layer = -1;
+            file(i, layer);
+        }
         boxes.resize(n);
         stamps.assign(n, 0);
         shapes.resize(n);
@@ -136,6 +153,33 @@ struct Physics::Impl {
             cold[i].place = Place::None;
             place(i);
         }
+    }
+
+    // ---- layer lists
+
+    static bool validLayer(int layer) { return layer >= 0 && layer <= 31; }
+    // Files a proxy under a layer, keeping the list in index order (a proxy
+    // outside 0..31 is in no list: no query sees it).
+    void file(std::uint32_t i, int layer) {
+        if (!validLayer(layer)) return;
+        std::vector<std::uint32_t>& members = byLayer[std::size_t(layer)];
+        members.insert(std::lower_bound(members.begin(), members.end(), i), i);
+        cold[i].layer = layer;
+    }
+    void unfile(std::uint32_t i) {
+        const int layer = cold[i].layer;
+        if (!validLayer(layer)) return;
+        std::vector<std::uint32_t>& members = byLayer[std::size_t(layer)];
+        const auto it = std::lower_bound(members.begin(), members.end(), i);
+        if (it != members.end() && *it == i) members.erase(it);
+        cold[i].layer = -1;
+    }
+    // How many proxies the layers of a mask hold.
+    std::size_t filedIn(std::uint32_t mask) const {
+        std::size_t n = 0;
+        for (std::size_t layer = 0; layer < byLayer.size(); ++layer)
+            if ((mask >> layer) & 1u) n += byLayer[layer].size();
+        return n;
     }
 
     // ---- placement in the grid
@@ -241,7 +285,7 @@ struct Physics::Impl {
     // Whether a query sees this collider; asked after the shape test, which
     // turns most candidates away without touching the collider itself.
     static bool inLayers(const Collider& c, const QueryFilter& f) {
-        return c.layer >= 0 && c.layer <= 31 && ((f.layerMask >> c.layer) & 1u);
+        return validLayer(c.layer()) && ((f.layerMask >> c.layer()) & 1u);
     }
     static bool admits(const Collider& c, const QueryFilter& f) {
         if (f.triggers == QueryTriggers::Ignore && c.isTrigger) return false;
@@ -293,6 +337,17 @@ struct Physics::Impl {
                 if (bounds[i].overlaps(box) && sphereOverlapsShape(shape[i], c, r) && admits(*collider[i], f))
                     found.push_back(i);
             });
+        else if (filedIn(f.layerMask) * kFewFiled <= registered)
+            // Layers holding a small share of all colliders: their members are
+            // tested alone. A placed proxy whose bounds meet the box is in the
+            // cells the grid would walk, so the answer is the same.
+            for (std::size_t layer = 0; layer < byLayer.size(); ++layer) {
+                if (!((f.layerMask >> layer) & 1u)) continue;
+                for (const std::uint32_t i : byLayer[layer])
+                    if (cold[i].place != Place::None && bounds[i].overlaps(box) &&
+                        sphereOverlapsShape(shape[i], c, r) && admits(*collider[i], f))
+                        found.push_back(i);
+            }
         else  // a query for a few layers turns candidates in the box away by their layer before the shape test
             visit(box, [&](std::uint32_t i) {
                 if (bounds[i].overlaps(box) && inLayers(*collider[i], f) && sphereOverlapsShape(shape[i], c, r) &&
@@ -583,6 +638,14 @@ void Physics::remove(Collider& collider) {
     if (i >= m.colliders.size() || m.colliders[i] != &collider) return;
     m.release(i);
     collider.proxy_ = Collider::kNoProxy;
+}
+
+void Physics::relayer(Collider& collider) {
+    const std::uint32_t i = collider.proxy_;
+    Impl& m = *impl_;
+    if (i >= m.colliders.size() || m.colliders[i] != &collider) return;
+    m.unfile(i);
+    m.file(i, collider.layer());
 }
 
 void Physics::refresh(Collider& collider) {

@@ -26,7 +26,11 @@ public:
 
     glm::vec3 center{0.0f};  // local units, relative to the object's origin
     bool isTrigger = false;  // a volume that reports entries instead of blocking
-    int layer = 0;           // 0..31; queries pass a mask of layers
+
+    // 0..31; queries pass a mask of layers. Physics files colliders by layer,
+    // so a query for a thinly peopled layer looks at its members alone.
+    int layer() const { return layer_; }
+    void setLayer(int layer);
 
     // Switches the collider on or off; queries and triggers follow at once.
     // (Component::setEnabled works too; the grid then catches up next frame.)
@@ -58,6 +62,7 @@ protected:
 private:
     friend class Physics;
     std::uint32_t proxy_ = kNoProxy;
+    int layer_ = 0;
 };
 
 class BoxCollider : public Collider {

@@ -121,6 +121,8 @@ public:
     void remove(Collider& collider);
     // Re-reads one collider's enabled flag, shape and transform.
     void refresh(Collider& collider);
+    // Files a collider under its layer again, after setLayer.
+    void relayer(Collider& collider);
 
 private:
     struct Impl;
