@@ -112,6 +112,11 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kWarmupFrames = 3600;  // a minute: the physics grid has met every cell the loop crosses
+// Measured frames per size, the same for the game and its floor, so both
+// medians cover the same stretch of the hero's loop (about one lap) whatever
+// the machine's speed; a time limit instead measured more frames where the
+// run was faster, and so a different part of the fight.
+constexpr int kMeasuredFrames = 2400;
 // The hero walks this loop round the middle of the battlefield, pulling enemies after it.
 const std::vector<glm::vec3> kLoop = {{-25, 0, -15}, {25, 0, -15}, {25, 0, 30}, {-25, 0, 30}};
 
@@ -227,7 +232,7 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["p99_us"] = s.p99Us;
     state.counters["allocs/frame"] = s.allocationsPerFrame;
 }
-BENCHMARK(BM_BattleFrame)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_BattleFrame)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredFrames);
 
 void BM_CrowdFloor(benchmark::State& state) {
     // The same scene and the same enemy places, then raw Detour only.
@@ -247,7 +252,7 @@ void BM_CrowdFloor(benchmark::State& state) {
     s.p99Us = percentile(us, 0.99);
     state.counters["median_us"] = s.medianUs;
 }
-BENCHMARK(BM_CrowdFloor)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_CrowdFloor)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredFrames);
 
 }  // namespace
 
